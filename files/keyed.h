@@ -1,0 +1,126 @@
+// Keyed file services: files of records (up to 256 bytes) reached through
+// keys (up to 26 bytes), kept on SQLite. One keyed file is one SQLite
+// database under exactly the name the programs build ("COMPANY.DXY",
+// "ARMST000.DXY"), so whole-file copy, rename and delete keep working.
+//
+// Keys and records are byte strings; keys compare bytewise and equal keys keep
+// their insertion order. A record pointer stays valid until its record is
+// deleted. Every call returns a status; the caller tests it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+namespace status {
+constexpr int kDone = 0;
+constexpr int kNotFound = 2;      // no such file, or not a keyed file
+constexpr int kInUse = 5;         // refused by another user's open mode or lock
+constexpr int kNoPrevKey = 101;
+constexpr int kNoNextKey = 102;
+constexpr int kFileEmpty = 103;
+constexpr int kKeyNotFound = 105;
+constexpr int kFileExists = 111;
+constexpr int kBadHandle = 113;
+constexpr int kNoRecord = 115;
+constexpr int kFileFull = 121;    // after an add: the file is now (nearly) full
+constexpr int kDiskFull = 122;    // the disk had no room for the change
+constexpr int kEndOfFile = 126;   // relative read past the last block
+constexpr int kDamaged = 127;     // the file is damaged; nothing was changed
+constexpr int kBadArgument = 128; // key or record too long, bad mode
+}  // namespace status
+
+// Open modes: the sharing modes of the operating system, as integers.
+namespace openmode {
+constexpr int kExclusive = 18;   // read/write, no one else may open the file
+constexpr int kDenyWrite = 34;   // read/write, others may only read
+constexpr int kReadOnly = 64;    // read only, others may read and write
+constexpr int kShared = 66;      // read/write, others may read and write
+}  // namespace openmode
+
+namespace findmode {
+constexpr int kFirst = 0;
+constexpr int kExact = 1;  // 105 when absent; positioned at the next greater key
+constexpr int kNext = 2;
+constexpr int kPrevious = 3;
+constexpr int kLast = 4;
+}  // namespace findmode
+
+using RecPtr = std::int64_t;  // 0 = no record
+
+// A file is full when fewer than this many records are free.
+constexpr int kFullReserve = 8;
+constexpr int kBlockSize = 128;
+constexpr int kMaxKeyLength = 26;
+constexpr int kMaxRecordLength = 256;
+
+struct KeyedFile;  // one open file (a handle refers to it)
+
+// The keyed file services of one process: the table of open handles.
+struct FileServices {
+  std::vector<std::unique_ptr<KeyedFile>> open;  // handle h = open[h - 1]
+  FileServices();
+  FileServices(FileServices&&) noexcept;
+  FileServices& operator=(FileServices&&) noexcept;
+  ~FileServices();
+};
+
+int InitFileServices(FileServices& fs);
+
+// Creates an empty keyed file. Capacity (records) = blocks * 128 / recordLength
+// + 8, so that a file sized for n records by the installation or the data-file
+// utility takes all n before it reports itself full. 111 when the file exists,
+// 122 when the disk is full.
+int CreateFile(const std::string& name, std::string_view date, int recordLength, int blocks,
+               std::string_view header);
+
+int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle);
+int CloseFile(FileServices& fs, int handle);
+int CloseAllFiles(FileServices& fs);
+
+// 128-byte information block: bytes 9-10 records in use and 21-22 capacity as
+// 2-byte integers (low byte first; the low 16 bits); the full 32-bit values
+// are at bytes 11-14 and 23-26. Use the accessors below.
+int FileInfo(FileServices& fs, int handle, std::string& block);
+std::int64_t InfoRecordsInUse(std::string_view block);
+std::int64_t InfoCapacity(std::string_view block);
+
+// Header block (block 1 of the file's block image): bytes 1-2 record length,
+// 9-10 blocks in use, 21-22 capacity, 65-128 the header text of CreateFile.
+int ReadHeader(FileServices& fs, int handle, std::string& block);
+
+// Searches. key is the search key on entry (mode 1) and the found key on
+// return; ptr is the found record. The handle keeps its position (the last key
+// found) for modes 2 and 3. Empty file: 103 (mode 1: 105 with ptr 0). Mode 1
+// with no equal key: 105, positioned at the next greater key (ptr 0 when there
+// is none). Mode 2 past the end: 102; mode 3 before the start: 101.
+int FindKey(FileServices& fs, int handle, int mode, int keyNo, std::string& key, RecPtr& ptr);
+
+// Adds a record under a key; ptr receives its pointer. 121: the add has been
+// made and the file is now full (records in use + 8 > capacity).
+int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
+           const std::string& record);
+// Removes the record at ptr together with its key (115 when there is none).
+int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr ptr);
+int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record);
+int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record);
+
+// Block image of the file, 128 bytes a block, block 1 = the header: the
+// data-file utility rebuilds a file at a new size by reading blocks 2..n of the
+// old file and writing them, in order, to a new empty file after its header.
+int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
+int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& block);
+
+// Locks. A read lock brackets a search, a write lock a change; Release ends
+// either. A write lock held across FindKey, ReadRecord and WriteRecord makes the
+// read-modify-write atomic against other processes. 5 = not granted in time.
+int ReadLock(FileServices& fs, int handle);
+int WriteLock(FileServices& fs, int handle);
+int ReleaseLock(FileServices& fs, int handle);
+int UnlockRecord(FileServices& fs, int handle);
+
+}  // namespace qm

@@ -1,0 +1,74 @@
+// The file slot routines: a program describes its files in slots 1-9, opens
+// them in one call, and from then on addresses a file by its slot. Each
+// routine leaves FileStatus; the caller tests it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/frame.h"
+
+namespace qm {
+
+// Slot `slot` = name, description, open mode index (1-4); the next slot's name
+// is emptied, ending the list.
+void DefineFile(Program& p, int slot, std::string name, std::string description,
+                int openModeIndex);
+// Opens slots 1, 2, ... up to the first empty name. Status 5: FileInUseText
+// and EndProgram; any other failure: description + " NOT FOUND OR EMPTY" and
+// EndProgram.
+void OpenAll(Program& p);
+// Like OpenAll but returns the status instead of ending the program (the menu
+// decides itself).
+int OpenAllStatus(Program& p);
+// FileInfo: "ERROR IN " + description and EndProgram when it fails (103 is
+// fine); sets FileFull and blanks the record buffer.
+void CheckFile(Program& p, int slot);
+// The key is padded with blanks to 26 for the search and cut back to its
+// previous length afterwards.
+int FindKey(Program& p, int slot, int mode);
+int ReadRecord(Program& p, int slot);
+int WriteRecord(Program& p, int slot);
+int AddKey(Program& p, int slot);  // 121 sets FileFull and becomes 0
+int DeleteRecord(Program& p, int slot);
+int UnlockRecord(Program& p, int slot);
+int ReadRelative(Program& p, int slot);
+int WriteRelative(Program& p, int slot);
+void CloseAll(Program& p);
+
+// The shared three-line message for a file that is full or cannot be used:
+// description + OpenFailureSuffix, OpenFailureText2, PressEnterText.
+void FileOpenFailure(Program& p, int slot);
+
+// Name of a data file: directory + base + ".D" + company ID.
+std::string DataFileName(std::string_view directory, std::string_view base,
+                         std::string_view companyId);
+std::string CompanyFileName(std::string_view companyId);
+// The data directory of a module's system record: positions 3-32 up to the
+// first blank.
+std::string DataPathOf(std::string_view systemRecord);
+
+// Field layout of a record, from its list of widths ("6,25,25,...").
+struct FieldLayout {
+  std::vector<int> FieldLen;    // FieldLen[f - 1]
+  std::vector<int> FieldStart;  // FieldStart[f - 1], 1-based positions
+  explicit FieldLayout(std::string_view widths);
+  int len(int f) const { return FieldLen.at(f - 1); }
+  int start(int f) const { return FieldStart.at(f - 1); }
+  int count() const { return static_cast<int>(FieldLen.size()); }
+  // The field's characters (blank where the record is shorter).
+  std::string get(std::string_view record, int f) const;
+  // PutField: replaces as many characters as value has, at most the field's
+  // width; a shorter value leaves the rest of the field unchanged.
+  void put(std::string& record, int f, std::string_view value) const;
+};
+
+// Update protocol of maintenance programs: search the key again, re-read and
+// compare with the copy the user saw. 0 = unchanged (the record is in RecText,
+// ready to be written); otherwise the message has been shown and the change
+// must be dropped.
+enum class RereadResult { kUnchanged, kDeleted, kInUse, kChanged };
+RereadResult RereadForUpdate(Program& p, int slot, std::string_view copyAsRead);
+
+}  // namespace qm

@@ -1,0 +1,47 @@
+// Small conversions every program uses: capitals, fixed-width digit texts,
+// the stored number forms and cents rounding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/common_area.h"
+
+namespace qm {
+
+std::string UpperCase(std::string_view text);
+
+// Last two digits of n + 100 ("07"); three digits "007".
+std::string TwoDigits(int n);
+std::string ThreeDigits(int n);
+// n zero-padded to width digits (non-negative n).
+std::string Digits(long long n, int width);
+// n right-justified in width characters (" 5").
+std::string RightJustify(long long n, int width);
+// A number typed or stored as decimal text; blanks and junk after the digits
+// are ignored ("VAL").
+double DecimalValue(std::string_view text);
+
+// Cents rounding: sign(v) * int(|v| * 100 + 0.5).
+std::int64_t RoundCents(double currencyUnits);
+
+// The 5-character packed number: whole units (cents) as a 40-bit signed
+// integer, low byte first. Packing rounds halves away from zero; a value out
+// of range gives status 1 and leaves the text as 5 blanks.
+constexpr int kPackedNumberSize = 5;
+int PackNumber(double value, std::string& text);
+int UnpackNumber(std::string_view text, double& value);
+std::string PackNumber(double value);  // throws RunTimeError(6) out of range
+double UnpackNumber(std::string_view text);
+
+// The 4-character packed amount: value x 100 (whole cents, 0 or more) as bytes
+// 3-6 of the double (cents + AmountBias).
+std::string PackAmount4(double value, const CommonArea& c);
+double UnpackAmount4(std::string_view text, const CommonArea& c);
+
+// 2-byte integers, low byte first.
+std::string PackInt2(int value);
+int UnpackInt2(std::string_view text);
+
+}  // namespace qm

@@ -1,0 +1,140 @@
+// The program frame: the state every program carries, its start, its one
+// error handler and its end with the hand-over to the next program.
+//
+// A program is a function over one Program object. EndProgram does not
+// return: it unwinds to the program runner, which hands over to the next
+// program (exec in the real system, recorded in tests).
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "files/keyed.h"
+#include "files/slot_table.h"
+#include "shared/common_area.h"
+
+namespace qm {
+
+// Page state of the report being printed.
+struct ReportState {
+  int ReportWidth = 132;
+  int LineCount = 0;
+  int PageNo = 1;
+  std::string ReportTitle;
+  std::string CompanyName;  // positions 3-27 of the company header
+  bool ControlReport = false;
+};
+
+// Where printed lines go: a file (appended) or, with a leading "|", a command
+// that receives each report on its standard input.
+struct Printer {
+  std::string destination;
+  std::FILE* out = nullptr;
+  bool isPipe = false;
+};
+
+struct Program {
+  CommonArea common;
+  Console console;
+  FileServices fileServices;
+  SlotTable files;
+
+  int KeyCode = 0;
+  int VarCount = 0;
+  std::vector<std::string> Script;  // Script[0] = banner
+  std::string ScreenTitle;
+  std::string NextProgram;
+  int FileStatus = 0;
+  std::string PrintingFlag = "N";
+  Table1<int, 4> OpenMode{{openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly,
+                           openmode::kShared}};
+
+  // Messages.
+  std::string HelpNo;  // message number for the next waiting field
+  int ChoiceNo = 0;    // InputText: which permitted code was typed
+  int AnswerFlag = 0;  // ShowMessage3: the Y/N answer
+
+  ReportState report;
+  Printer printer;
+
+  std::string systemDir;  // where the program files and menu files are
+  bool trapArmed = false;
+
+  Program() = default;
+  Program(Program&&) = default;
+  Program& operator=(Program&&) = default;
+  ~Program();
+};
+
+// Control flow of the frame, carried by exceptions so that "does not return"
+// unwinds cleanly to the runner.
+struct ProgramEnd {  // EndProgram: start this program next
+  std::string next;
+};
+struct ProgramTerminate {  // end of the whole run
+  int exitStatus = 0;
+};
+struct RunTimeError {  // trapped run-time errors; 72 = printer failure
+  int number;
+};
+
+constexpr int kPrinterError = 72;
+constexpr const char* kMainMenu = "HALL8.OVL";
+
+// The state a program starts with: the common area as handed over (or a
+// fresh one), the console, the system directory.
+struct ProgramSetup {
+  CommonArea common;
+  std::string consoleState;
+  std::string systemDir;
+  std::string printer;
+};
+
+// What a run ended with.
+struct RunOutcome {
+  enum Kind { kHandOver, kTerminated, kKeysExhausted } kind = kTerminated;
+  std::string next;  // program file to start (kHandOver)
+  int exitStatus = 0;
+};
+
+using ProgramBody = std::function<void(Program&)>;
+
+// Runs a program body with the frame around it: the error trap, EndProgram
+// at the end of the body, the SYSTEM ERROR box for anything unexpected.
+RunOutcome RunProgram(Program& p, const ProgramBody& body);
+
+// main() of every program file: reads the common area named by QM_COMMON,
+// opens the console, runs the body and execs the next program.
+int ProgramMain(int argc, char** argv, const ProgramBody& body);
+
+// Builds a Program from a setup (used by ProgramMain and by tests).
+Program MakeProgram(ProgramSetup setup, Console console);
+
+// Start-up: KeyCode 0, VarCount 0, ScreenTitle = ProgramTitle; banner is the
+// banner script without the title ("[W06M0101H]BIRK M4.20[M0012S45M00@@]").
+void BeginProgram(Program& p, std::string_view banner);
+// Centres the title in Script[0], shows the banner, clears the work area and
+// resets the report state.
+void StartProgram(Program& p);
+void ArmErrorTrap(Program& p);
+[[noreturn]] void EndProgram(Program& p);
+// For a file status the program does not expect (FileStatus is shown).
+[[noreturn]] void ErrorHandler(Program& p);
+// For a run-time error with its number.
+[[noreturn]] void ErrorHandler(Program& p, int errorNumber);
+[[noreturn]] void SystemError(Program& p, int errorCode);
+bool ProgramExists(const Program& p, const std::string& name);
+
+// RunScreen on the program's console: sets KeyCode and VarCount.
+int RunScreen(Program& p, std::string_view script, std::initializer_list<FieldVar> vars = {});
+
+// The column that centres a title on an 80-column line, as two digits.
+std::string BannerColumn(std::string_view title);
+
+}  // namespace qm

@@ -1,0 +1,44 @@
+// Report printing: 66-line pages, the standard heading, compressed and normal
+// print, the end line, and the control-report questions of maintenance
+// programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/frame.h"
+
+namespace qm {
+
+constexpr int kPageLines = 66;
+
+// One line to the printer (a failure raises run-time error 72). Sets
+// PrintingFlag to "Y".
+void PrintLine(Program& p, std::string_view line);
+// Ends the current report on a piped printer (the command gets its input
+// closed); a file destination stays open.
+void FlushPrinter(Program& p);
+void ClosePrinter(Program& p);
+
+void NewPage(Program& p);
+void EndPage(Program& p);
+// The heading: printer code, blank line, run date / company / page, module
+// title, report title, blank line, the program's column headings, blank line.
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings);
+void PrintEndOfReport(Program& p);
+
+// Text placed at a 1-based column of a line (the line is padded as needed).
+void PutAt(std::string& line, int column, std::string_view text);
+// A text centred in width columns: (width - length) div 2 blanks before it.
+std::string Centred(std::string_view text, int width);
+
+// The control-report questions. forced: the option FORCE CONTROL REPORTS.
+// question: the PRINT CONTROL REPORT script; paper: the SET PAPER script.
+// onEscape runs when ESC is pressed at the question (or at the paper prompt of
+// a forced report); when it returns, the question is asked again.
+// Returns with report.ControlReport set as answered.
+void AskControlReport(Program& p, bool forced, std::string_view question,
+                      std::string_view paper, const std::function<void()>& onEscape);
+
+}  // namespace qm
