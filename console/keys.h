@@ -66,7 +66,7 @@ constexpr int kListTopMenu = 204;
 // "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789".
 constexpr std::string_view kHotKeyLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::array<int, 36> kHotKeyScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25,  16,  19,
+    30, 48, 46, 32, 18, 33, 34, 35, 23,  36,  37,  38,  50,  49,  24,  25,  16,  19,
     31, 20, 22, 47, 17, 45, 21, 44, 129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
 // Scan code of the Alt key of a letter or digit (either case); nullopt when the
@@ -79,9 +79,13 @@ constexpr std::optional<int> HotKeyScanCode(char c) {
 }
 
 // The raw key of Alt + a letter or digit.
-constexpr int Alt(char c) { return kExtended + HotKeyScanCode(c).value_or(0); }
+constexpr int Alt(char c) {
+  return kExtended + HotKeyScanCode(c).value_or(0);
+}
 
-constexpr bool IsFunctionKey(int k) { return (k >= F1 && k <= F10) || k == F11 || k == F12; }
+constexpr bool IsFunctionKey(int k) {
+  return (k >= F1 && k <= F10) || k == F11 || k == F12;
+}
 constexpr bool IsAltKey(int k) {
   for (int scan : kHotKeyScanCodes)
     if (k == kExtended + scan) return true;

@@ -36,9 +36,7 @@ struct VirtualScreen {
   bool cursorVisible = false;
 
   Cell& at(int row, int col) { return cells.at((row - 1) * kScreenCols + (col - 1)); }
-  const Cell& at(int row, int col) const {
-    return cells.at((row - 1) * kScreenCols + (col - 1));
-  }
+  const Cell& at(int row, int col) const { return cells.at((row - 1) * kScreenCols + (col - 1)); }
 };
 
 // Unicode text of one code-page-437 byte, as UTF-8.

@@ -18,8 +18,8 @@ namespace qm {
 
 namespace status {
 constexpr int kDone = 0;
-constexpr int kNotFound = 2;      // no such file, or not a keyed file
-constexpr int kInUse = 5;         // refused by another user's open mode or lock
+constexpr int kNotFound = 2;  // no such file, or not a keyed file
+constexpr int kInUse = 5;     // refused by another user's open mode or lock
 constexpr int kNoPrevKey = 101;
 constexpr int kNoNextKey = 102;
 constexpr int kFileEmpty = 103;
@@ -27,19 +27,19 @@ constexpr int kKeyNotFound = 105;
 constexpr int kFileExists = 111;
 constexpr int kBadHandle = 113;
 constexpr int kNoRecord = 115;
-constexpr int kFileFull = 121;    // after an add: the file is now (nearly) full
-constexpr int kDiskFull = 122;    // the disk had no room for the change
-constexpr int kEndOfFile = 126;   // relative read past the last block
-constexpr int kDamaged = 127;     // the file is damaged; nothing was changed
-constexpr int kBadArgument = 128; // key or record too long, bad mode
+constexpr int kFileFull = 121;     // after an add: the file is now (nearly) full
+constexpr int kDiskFull = 122;     // the disk had no room for the change
+constexpr int kEndOfFile = 126;    // relative read past the last block
+constexpr int kDamaged = 127;      // the file is damaged; nothing was changed
+constexpr int kBadArgument = 128;  // key or record too long, bad mode
 }  // namespace status
 
 // Open modes: the sharing modes of the operating system, as integers.
 namespace openmode {
-constexpr int kExclusive = 18;   // read/write, no one else may open the file
-constexpr int kDenyWrite = 34;   // read/write, others may only read
-constexpr int kReadOnly = 64;    // read only, others may read and write
-constexpr int kShared = 66;      // read/write, others may read and write
+constexpr int kExclusive = 18;  // read/write, no one else may open the file
+constexpr int kDenyWrite = 34;  // read/write, others may only read
+constexpr int kReadOnly = 64;   // read only, others may read and write
+constexpr int kShared = 66;     // read/write, others may read and write
 }  // namespace openmode
 
 namespace findmode {

@@ -17,9 +17,10 @@ struct FileSlot {
   int FileFull = 0;             // -1 when fewer than 8 records are free
   int KeyNo = 1;                // key number of the next search
   std::string KeyText;          // key to search for; the key found
-  ::qm::RecPtr RecPtr = 0;           // record found by the last search
+  ::qm::RecPtr RecPtr = 0;      // record found by the last search
   std::string RecText;          // record buffer
   int RecNo = 0;                // block number for relative access
+  bool LockHeld = false;        // a write lock held for an update in progress
 };
 
 constexpr int kSlots = 9;

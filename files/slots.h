@@ -13,8 +13,7 @@ namespace qm {
 
 // Slot `slot` = name, description, open mode index (1-4); the next slot's name
 // is emptied, ending the list.
-void DefineFile(Program& p, int slot, std::string name, std::string description,
-                int openModeIndex);
+void DefineFile(Program& p, int slot, std::string name, std::string description, int openModeIndex);
 // Opens slots 1, 2, ... up to the first empty name. Status 5: FileInUseText
 // and EndProgram; any other failure: description + " NOT FOUND OR EMPTY" and
 // EndProgram.
@@ -64,10 +63,11 @@ struct FieldLayout {
   void put(std::string& record, int f, std::string_view value) const;
 };
 
-// Update protocol of maintenance programs: search the key again, re-read and
-// compare with the copy the user saw. 0 = unchanged (the record is in RecText,
-// ready to be written); otherwise the message has been shown and the change
-// must be dropped.
+// Update protocol of maintenance programs: under a write lock, search the key
+// (the slot's KeyText) again, re-read and compare with the copy the user saw.
+// kUnchanged: the record is in RecText and the lock is still held: change the
+// fields, WriteRecord, then UnlockRecord. Otherwise the lock is released, the
+// message has been shown and the change must be dropped.
 enum class RereadResult { kUnchanged, kDeleted, kInUse, kChanged };
 RereadResult RereadForUpdate(Program& p, int slot, std::string_view copyAsRead);
 

@@ -16,12 +16,12 @@
 namespace qm {
 
 struct CommonArea {
-  std::string CompanyId;     // two letters; data file names end in ".D" + it
-  std::string ModuleCode;    // GL AP AR SI IN PR FA JC, or the menu's BA MI UT RD SP
-  std::string ModuleTitle;   // printed in report headings
-  std::string ProgramTitle;  // shown in the banner and in "END OF - "
-  std::string RunDate;       // MM/DD/YY
-  int RunDay = 0;            // the same date as a day number
+  std::string CompanyId;            // two letters; data file names end in ".D" + it
+  std::string ModuleCode;           // GL AP AR SI IN PR FA JC, or the menu's BA MI UT RD SP
+  std::string ModuleTitle;          // printed in report headings
+  std::string ProgramTitle;         // shown in the banner and in "END OF - "
+  std::string RunDate;              // MM/DD/YY
+  int RunDay = 0;                   // the same date as a day number
   Table1<std::string, 5> MenuPath;  // "menu file,row" per level
   std::string ProgramQueue;         // 2-letter program codes still to run
   Table1<std::string, 6> ModuleWork;

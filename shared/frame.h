@@ -51,9 +51,10 @@ struct Program {
   std::string ScreenTitle;
   std::string NextProgram;
   int FileStatus = 0;
+  int ListResult = 0;  // the last list's result (row, or 201-204)
   std::string PrintingFlag = "N";
-  Table1<int, 4> OpenMode{{openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly,
-                           openmode::kShared}};
+  Table1<int, 4> OpenMode{
+      {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}};
 
   // Messages.
   std::string HelpNo;  // message number for the next waiting field
@@ -133,6 +134,16 @@ bool ProgramExists(const Program& p, const std::string& name);
 
 // RunScreen on the program's console: sets KeyCode and VarCount.
 int RunScreen(Program& p, std::string_view script, std::initializer_list<FieldVar> vars = {});
+
+// Lists on the program's console: ListResult is the row or the key above 200;
+// KeyCode becomes 2 when ListResult is above 200, else 0.
+int ShowList(Program& p, std::vector<std::string>& list);
+int ReselectList(Program& p, std::vector<std::string>& list);
+void CloseList(Program& p, const std::vector<std::string>& list);
+
+// Starts the program file `name` (or, when it is missing, the main menu, or
+// ends the run when even that is missing), as the end of a program does.
+[[noreturn]] void HandOverTo(Program& p, std::string name);
 
 // The column that centres a title on an 80-column line, as two digits.
 std::string BannerColumn(std::string_view title);

@@ -18,12 +18,12 @@ void SelectNextProgram(Program& p);
 std::vector<std::string> NextProgramList(const CommonArea& c);
 
 struct PickSpec {
-  int slot;                    // file slot
-  std::string header;          // "01Y010210324166201XX< SELECT CUSTOMER >"
-  int keyWidth;                // characters of the key shown (6, 13)
-  int descriptionStart;        // 1-based position in the record
+  int slot;              // file slot
+  std::string header;    // "01Y010210324166201XX< SELECT CUSTOMER >"
+  int keyWidth;          // characters of the key shown (6, 13)
+  int descriptionStart;  // 1-based position in the record
   int descriptionWidth;
-  bool rowSuffix;              // rows end in "<000>"
+  bool rowSuffix;  // rows end in "<000>"
 };
 
 // The ring of page starts, kept between calls only for tests.

@@ -38,7 +38,7 @@ std::string Centred(std::string_view text, int width);
 // onEscape runs when ESC is pressed at the question (or at the paper prompt of
 // a forced report); when it returns, the question is asked again.
 // Returns with report.ControlReport set as answered.
-void AskControlReport(Program& p, bool forced, std::string_view question,
-                      std::string_view paper, const std::function<void()>& onEscape);
+void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
+                      const std::function<void()>& onEscape);
 
 }  // namespace qm

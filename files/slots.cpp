@@ -1,0 +1,251 @@
+#include "files/slots.h"
+
+#include <charconv>
+
+#include "shared/messages.h"
+
+namespace qm {
+
+namespace {
+
+FileSlot& SlotOf(Program& p, int slot) {
+  return p.files.slot(static_cast<std::size_t>(slot));
+}
+
+std::string Padded(std::string key) {
+  key.resize(kMaxKeyLength, ' ');
+  return key;
+}
+
+// Searches and changes are bracketed by the file's lock calls unless the slot
+// already holds a write lock for an update in progress.
+template <class Operation>
+int Locked(Program& p, FileSlot& s, bool write, Operation&& operation) {
+  if (!s.LockHeld) {
+    const int lock =
+        write ? WriteLock(p.fileServices, s.FileHandle) : ReadLock(p.fileServices, s.FileHandle);
+    if (lock != 0) return lock;
+  }
+  const int st = operation();
+  if (!s.LockHeld) ReleaseLock(p.fileServices, s.FileHandle);
+  return st;
+}
+
+int Leave(Program& p, int st) {
+  p.FileStatus = st;
+  return st;
+}
+
+}  // namespace
+
+void DefineFile(Program& p, int slot, std::string name, std::string description,
+                int openModeIndex) {
+  FileSlot& s = SlotOf(p, slot);
+  s = FileSlot{};
+  s.FileName = std::move(name);
+  s.FileDescription = std::move(description);
+  s.FileOpenMode = p.OpenMode(static_cast<std::size_t>(openModeIndex));
+  if (slot < kSlots) SlotOf(p, slot + 1).FileName.clear();
+}
+
+int OpenAllStatus(Program& p) {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    FileSlot& s = SlotOf(p, slot);
+    if (s.FileName.empty()) break;
+    if (s.FileHandle != 0) continue;
+    const int st = OpenFile(p.fileServices, s.FileName, s.FileOpenMode, s.FileHandle);
+    if (st != 0) {
+      s.FileHandle = 0;
+      p.files.FailedSlot = slot;
+      return Leave(p, st);
+    }
+  }
+  return Leave(p, 0);
+}
+
+void OpenAll(Program& p) {
+  const int st = OpenAllStatus(p);
+  if (st == 0) return;
+  if (st == status::kInUse) {
+    ShowMessage(p, p.common.FileInUseText);
+  } else {
+    ShowMessage(p, SlotOf(p, p.files.FailedSlot).FileDescription + " NOT FOUND OR EMPTY");
+  }
+  EndProgram(p);
+}
+
+void CheckFile(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  std::string block;
+  const int st = FileInfo(p.fileServices, s.FileHandle, block);
+  p.FileStatus = st;
+  if (st > 0 && st != status::kFileEmpty) {
+    ShowMessage(p, "ERROR IN " + s.FileDescription);
+    EndProgram(p);
+  }
+  s.RecText.assign(255, ' ');
+  s.FileFull = InfoRecordsInUse(block) + kFullReserve > InfoCapacity(block) ? -1 : 0;
+}
+
+int FindKey(Program& p, int slot, int mode) {
+  FileSlot& s = SlotOf(p, slot);
+  p.files.KeyLen = static_cast<int>(s.KeyText.size());
+  std::string key = Padded(s.KeyText);
+  const int st = Locked(p, s, false, [&] {
+    return FindKey(p.fileServices, s.FileHandle, mode, s.KeyNo, key, s.RecPtr);
+  });
+  if (st == 0 || st == status::kKeyNotFound) s.KeyText = key;
+  s.KeyText.resize(static_cast<std::size_t>(p.files.KeyLen), ' ');
+  return Leave(p, st);
+}
+
+int ReadRecord(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  std::string record;
+  const int st = ReadRecord(p.fileServices, s.FileHandle, s.RecPtr, record);
+  s.RecText = st == 0 ? record : std::string(252, ' ');
+  return Leave(p, st);
+}
+
+int WriteRecord(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  return Leave(p, WriteRecord(p.fileServices, s.FileHandle, s.RecPtr, s.RecText));
+}
+
+int AddKey(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  const std::string key = Padded(s.KeyText);
+  int st = Locked(p, s, true, [&] {
+    return AddKey(p.fileServices, s.FileHandle, s.KeyNo, key, s.RecPtr, s.RecText);
+  });
+  if (st == status::kFileFull) {
+    s.FileFull = -1;
+    st = 0;
+  }
+  return Leave(p, st);
+}
+
+int DeleteRecord(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  const std::string key = Padded(s.KeyText);
+  const int st = Locked(p, s, true, [&] {
+    return DeleteRecord(p.fileServices, s.FileHandle, s.KeyNo, key, s.RecPtr);
+  });
+  return Leave(p, st);
+}
+
+int UnlockRecord(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  s.LockHeld = false;
+  if (s.FileHandle == 0) return Leave(p, 0);
+  return Leave(p, UnlockRecord(p.fileServices, s.FileHandle));
+}
+
+int ReadRelative(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  std::string block;
+  const int st = ReadRelative(p.fileServices, s.FileHandle, s.RecNo, block);
+  s.RecText = block;
+  s.RecText.resize(kBlockSize, ' ');
+  return Leave(p, st);
+}
+
+int WriteRelative(Program& p, int slot) {
+  FileSlot& s = SlotOf(p, slot);
+  s.RecText.resize(kBlockSize, ' ');
+  return Leave(p, WriteRelative(p.fileServices, s.FileHandle, s.RecNo, s.RecText));
+}
+
+void CloseAll(Program& p) {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    FileSlot& s = SlotOf(p, slot);
+    if (s.FileName.empty() || s.FileHandle == 0) break;
+    UnlockRecord(p, slot);
+  }
+  CloseAllFiles(p.fileServices);
+  for (FileSlot& s : p.files.slot) {
+    s.FileHandle = 0;
+    s.LockHeld = false;
+  }
+  p.files.SlotsInUse = 0;
+}
+
+void FileOpenFailure(Program& p, int slot) {
+  ShowMessage3(p, SlotOf(p, slot).FileDescription + p.common.OpenFailureSuffix,
+               p.common.OpenFailureText2, p.common.PressEnterText);
+}
+
+std::string DataFileName(std::string_view directory, std::string_view base,
+                         std::string_view companyId) {
+  return std::string(directory) + std::string(base) + ".D" + std::string(companyId);
+}
+
+std::string CompanyFileName(std::string_view companyId) {
+  return "COMPANY.D" + std::string(companyId);
+}
+
+std::string DataPathOf(std::string_view systemRecord) {
+  std::string path(systemRecord.size() > 2 ? systemRecord.substr(2, 30) : std::string_view{});
+  return path.substr(0, path.find(' '));
+}
+
+FieldLayout::FieldLayout(std::string_view widths) {
+  int start = 1;
+  while (!widths.empty()) {
+    const auto comma = widths.find(',');
+    const std::string_view item = widths.substr(0, comma);
+    int width = 0;
+    std::from_chars(item.data(), item.data() + item.size(), width);
+    FieldLen.push_back(width);
+    FieldStart.push_back(start);
+    start += width;
+    if (comma == std::string_view::npos) break;
+    widths.remove_prefix(comma + 1);
+  }
+}
+
+std::string FieldLayout::get(std::string_view record, int f) const {
+  const auto at = static_cast<std::size_t>(start(f) - 1);
+  std::string field(at < record.size() ? record.substr(at, len(f)) : std::string_view{});
+  field.resize(static_cast<std::size_t>(len(f)), ' ');
+  return field;
+}
+
+void FieldLayout::put(std::string& record, int f, std::string_view value) const {
+  const auto at = static_cast<std::size_t>(start(f) - 1);
+  const auto n = std::min(value.size(), static_cast<std::size_t>(len(f)));
+  if (record.size() < at + n) record.resize(at + n, ' ');
+  record.replace(at, n, value.substr(0, n));
+}
+
+RereadResult RereadForUpdate(Program& p, int slot, std::string_view copyAsRead) {
+  FileSlot& s = SlotOf(p, slot);
+  // The write lock is held from the search to the write, so nobody can change
+  // the record between the comparison and the rewrite.
+  if (WriteLock(p.fileServices, s.FileHandle) != 0) {
+    ShowMessage(p, "RECORD IN USE BY ANOTHER PROCEDURE");
+    return RereadResult::kInUse;
+  }
+  s.LockHeld = true;
+  auto drop = [&](std::string_view message, RereadResult result) {
+    UnlockRecord(p, slot);
+    ShowMessage(p, message);
+    return result;
+  };
+  const int st = FindKey(p, slot, findmode::kExact);
+  if (st > status::kKeyNotFound) {
+    UnlockRecord(p, slot);
+    ErrorHandler(p);
+  }
+  if (st == status::kKeyNotFound)
+    return drop("RECORD HAS BEEN DELETED SINCE TRANSACTION BEGAN", RereadResult::kDeleted);
+  if (st != 0) return drop("RECORD IN USE BY ANOTHER PROCEDURE", RereadResult::kInUse);
+  if (ReadRecord(p, slot) != 0) {
+    UnlockRecord(p, slot);
+    ErrorHandler(p);
+  }
+  if (s.RecText != copyAsRead) return drop(p.common.RecordChangedText, RereadResult::kChanged);
+  return RereadResult::kUnchanged;
+}
+
+}  // namespace qm

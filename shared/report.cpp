@@ -1,0 +1,150 @@
+#include "shared/report.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "shared/messages.h"
+
+namespace qm {
+
+namespace {
+
+void OpenPrinter(Program& p) {
+  Printer& pr = p.printer;
+  if (pr.out) return;
+  const std::string& dest = pr.destination;
+  if (!dest.empty() && dest.front() == '|') {
+    // A broken pipe must come back as a write error, not kill the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    pr.out = ::popen(dest.substr(1).c_str(), "w");
+    pr.isPipe = true;
+  } else {
+    pr.out = std::fopen(dest.empty() ? "REPORTS.PRN" : dest.c_str(), "ab");
+    pr.isPipe = false;
+  }
+  if (!pr.out) throw RunTimeError{kPrinterError};
+}
+
+}  // namespace
+
+void PrintLine(Program& p, std::string_view line) {
+  OpenPrinter(p);
+  std::FILE* out = p.printer.out;
+  const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                  std::fputs("\r\n", out) >= 0 && std::fflush(out) == 0;
+  if (!ok) throw RunTimeError{kPrinterError};
+  p.PrintingFlag = "Y";
+}
+
+void FlushPrinter(Program& p) {
+  Printer& pr = p.printer;
+  if (!pr.out) return;
+  if (pr.isPipe) {
+    const int st = ::pclose(pr.out);
+    pr.out = nullptr;
+    if (st != 0) throw RunTimeError{kPrinterError};
+  } else {
+    std::fflush(pr.out);
+  }
+}
+
+void ClosePrinter(Program& p) {
+  Printer& pr = p.printer;
+  if (!pr.out) return;
+  if (pr.isPipe) {
+    ::pclose(pr.out);
+  } else {
+    std::fclose(pr.out);
+  }
+  pr.out = nullptr;
+}
+
+void PutAt(std::string& line, int column, std::string_view text) {
+  const auto at = static_cast<std::size_t>(column < 1 ? 0 : column - 1);
+  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+  line.replace(at, text.size(), text);
+}
+
+std::string Centred(std::string_view text, int width) {
+  const int before = (width - static_cast<int>(text.size())) / 2;
+  return std::string(static_cast<std::size_t>(before > 0 ? before : 0), ' ') + std::string(text);
+}
+
+void NewPage(Program& p) {
+  ReportState& r = p.report;
+  if (r.LineCount > 1) {
+    if (!p.common.TopOfFormCode.empty() && p.common.TopOfFormCode[0] != '\0') {
+      PrintLine(p, p.common.TopOfFormCode);
+    } else {
+      for (int line = r.LineCount; line <= kPageLines - 1; ++line) PrintLine(p, "");
+    }
+  }
+  r.LineCount = 1;
+}
+
+void EndPage(Program& p) {
+  if (p.report.LineCount > 1) {
+    PrintLine(p, p.common.NormalPrintCode);
+    ++p.report.LineCount;
+    NewPage(p);
+  }
+}
+
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+  ReportState& r = p.report;
+  NewPage(p);
+  PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
+  PrintLine(p, "");
+  auto centredColumn = [&](std::string_view text) {
+    return (r.ReportWidth - static_cast<int>(text.size())) / 2;
+  };
+  std::string line = "RUN DATE " + p.common.RunDate;
+  PutAt(line, centredColumn(r.CompanyName), r.CompanyName);
+  PutAt(line, r.ReportWidth - 12, "PAGE " + std::to_string(r.PageNo));
+  ++r.PageNo;
+  PrintLine(p, line);
+  line.clear();
+  PutAt(line, centredColumn(p.common.ModuleTitle), p.common.ModuleTitle);
+  PrintLine(p, line);
+  line.clear();
+  PutAt(line, centredColumn(r.ReportTitle), r.ReportTitle);
+  PrintLine(p, line);
+  PrintLine(p, "");
+  for (const std::string& heading : columnHeadings) PrintLine(p, heading);
+  PrintLine(p, "");
+  r.LineCount = 10;
+}
+
+void PrintEndOfReport(Program& p) {
+  ReportState& r = p.report;
+  if (r.LineCount <= 0) return;
+  PrintLine(p, "");
+  PrintLine(p, "*** END OF " + r.ReportTitle + " ***");
+  r.LineCount += 2;
+  EndPage(p);
+  FlushPrinter(p);
+}
+
+void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
+                      const std::function<void()>& onEscape) {
+  for (;;) {
+    if (forced) {
+      p.report.ControlReport = true;
+    } else {
+      int answer = -1;
+      RunScreen(p, question, {answer});
+      if (p.KeyCode > 1) {
+        onEscape();
+        continue;
+      }
+      p.report.ControlReport = answer != 0;
+      if (!p.report.ControlReport) return;
+    }
+    std::string enter;
+    InputText(p, paper, enter, 1);
+    if (p.KeyCode <= 1) return;
+    if (forced) onEscape();
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,123 @@
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "files/keyed.h"
+
+namespace qm::testing {
+
+ScopedDataDir::ScopedDataDir() {
+  previous = std::filesystem::current_path().string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "qm-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+  std::filesystem::current_path(path);
+}
+
+ScopedDataDir::~ScopedDataDir() {
+  std::error_code ec;
+  std::filesystem::current_path(previous, ec);
+  std::filesystem::remove_all(path, ec);
+}
+
+Program TestProgram(std::string keys, std::string* screens) {
+  ProgramSetup setup;
+  setup.common = FreshCommonArea(kRunDate);
+  setup.systemDir = QM_SYSTEM_DIR;
+  setup.printer = (std::filesystem::current_path() / "PRINTER.TXT").string();
+  Console console = HeadlessConsole(std::move(keys), screens);
+  SetConsoleSystemDirectory(console, QM_SYSTEM_DIR);
+  return MakeProgram(std::move(setup), std::move(console));
+}
+
+std::vector<std::string> SplitScreens(const std::string& screensFile) {
+  std::vector<std::string> screens;
+  std::istringstream in(screensFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("=== screen ", 0) == 0) {
+      screens.emplace_back();
+      continue;
+    }
+    if (!screens.empty()) screens.back() += line + "\n";
+  }
+  return screens;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+void WriteWholeFile(const std::string& path, std::string_view contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
+                     const std::vector<std::pair<std::string, std::string>>& records) {
+  const std::string name = "COMPANY.D" + id;
+  ASSERT_EQ(CreateFile(name, kRunDate, kCompanyRecordLength, kCompanyFileBlocks,
+                       "COMPANY FILE - CREATED ON " + std::string(kRunDate)),
+            0);
+  FileServices fs;
+  InitFileServices(fs);
+  int handle = 0;
+  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
+  auto add = [&](std::string key, const std::string& record) {
+    key.resize(kMaxKeyLength, ' ');
+    RecPtr ptr = 0;
+    const int st = AddKey(fs, handle, 1, key, ptr, record);
+    ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
+  };
+  add("CO", BuildCompanyHeader(fields));
+  for (const auto& [key, record] : records) add(key, record);
+  CloseFile(fs, handle);
+}
+
+std::string ReadKeyedRecord(const std::string& file, const std::string& key) {
+  FileServices fs;
+  InitFileServices(fs);
+  int handle = 0;
+  if (OpenFile(fs, file, openmode::kShared, handle) != 0) return "";
+  std::string k = key;
+  k.resize(kMaxKeyLength, ' ');
+  RecPtr ptr = 0;
+  std::string record;
+  if (FindKey(fs, handle, findmode::kExact, 1, k, ptr) == 0) ReadRecord(fs, handle, ptr, record);
+  CloseFile(fs, handle);
+  return record;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadAllRecords(const std::string& file) {
+  std::vector<std::pair<std::string, std::string>> all;
+  FileServices fs;
+  InitFileServices(fs);
+  int handle = 0;
+  if (OpenFile(fs, file, openmode::kShared, handle) != 0) return all;
+  std::string key;
+  RecPtr ptr = 0;
+  for (int st = FindKey(fs, handle, findmode::kFirst, 1, key, ptr); st == 0;
+       st = FindKey(fs, handle, findmode::kNext, 1, key, ptr)) {
+    std::string record;
+    ReadRecord(fs, handle, ptr, record);
+    all.emplace_back(key, record);
+  }
+  CloseFile(fs, handle);
+  return all;
+}
+
+std::string Row(const Program& p, int row) {
+  return RowText(Screen(p.console), row);
+}
+
+}  // namespace qm::testing
