@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,35 @@ std::vector<std::pair<std::string, std::string>> ReadAllRecords(const std::strin
   }
   CloseFile(fs, handle);
   return all;
+}
+
+const std::string& Session::lastScreen() const {
+  static const std::string none;
+  static thread_local std::vector<std::string> cache;
+  cache = screenList();
+  return cache.empty() ? none : cache.back();
+}
+
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs) {
+  Session session;
+  const std::string keyFile = "session.keys";
+  const std::string screensFile = "session.screens";
+  const std::string errorsFile = "session.errors";
+  WriteWholeFile(keyFile, keys);
+  std::string command = std::string(QM_BUILD_DIR) + "/quillmark --data . --date " + kRunDate +
+                        " --keys " + keyFile + " --screens " + screensFile +
+                        " --printer PRINTER.TXT";
+  for (const std::string& arg : extraArgs) command += " '" + arg + "'";
+  command += " </dev/null >/dev/null 2>" + errorsFile;
+  const int st = std::system(command.c_str());
+  session.exitStatus = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  session.screens = ReadWholeFile(screensFile);
+  session.errors = ReadWholeFile(errorsFile);
+  return session;
+}
+
+bool ScreenHas(const std::string& screen, std::string_view text) {
+  return screen.find(text) != std::string::npos;
 }
 
 std::string Row(const Program& p, int row) {

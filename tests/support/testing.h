@@ -46,6 +46,21 @@ std::string ReadKeyedRecord(const std::string& file, const std::string& key);
 // Every (key, record) of a keyed file in key order, keys as stored.
 std::vector<std::pair<std::string, std::string>> ReadAllRecords(const std::string& file);
 
+// A whole run of the real system: build/quillmark on the current directory
+// with --date 12/22/26, the keys given, its screens and printer file
+// ("PRINTER.TXT" in the current directory).
+struct Session {
+  int exitStatus = -1;
+  std::string screens;  // the screens file
+  std::string errors;   // standard error
+  std::vector<std::string> screenList() const { return SplitScreens(screens); }
+  const std::string& lastScreen() const;
+};
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {});
+
+// True when the screen text holds the text (the screen's lines are joined).
+bool ScreenHas(const std::string& screen, std::string_view text);
+
 // The text of a screen row (1-25) of the program's console.
 std::string Row(const Program& p, int row);
 
