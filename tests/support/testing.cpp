@@ -118,11 +118,9 @@ std::vector<std::pair<std::string, std::string>> ReadAllRecords(const std::strin
   return all;
 }
 
-const std::string& Session::lastScreen() const {
-  static const std::string none;
-  static thread_local std::vector<std::string> cache;
-  cache = screenList();
-  return cache.empty() ? none : cache.back();
+std::string Session::lastScreen() const {
+  const std::vector<std::string> all = screenList();
+  return all.empty() ? "" : all.back();
 }
 
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs) {

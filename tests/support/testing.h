@@ -54,7 +54,7 @@ struct Session {
   std::string screens;  // the screens file
   std::string errors;   // standard error
   std::vector<std::string> screenList() const { return SplitScreens(screens); }
-  const std::string& lastScreen() const;
+  std::string lastScreen() const;
 };
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {});
 
