@@ -62,6 +62,19 @@ void RecordScreen(ConsoleImpl& c) {
   if (c.screens.fd >= 0) WriteAll(c.screens.fd, block);
 }
 
+// A key file with a key the notation does not know ends the run; the reason
+// goes to standard error, where the person who wrote the file looks.
+std::function<int()> ReportingNotationErrors(std::function<int()> readKey) {
+  return [readKey = std::move(readKey)] {
+    try {
+      return readKey();
+    } catch (const KeyNotationError& e) {
+      WriteAll(STDERR_FILENO, "quillmark: " + e.message + "\n");
+      throw;
+    }
+  };
+}
+
 std::unique_ptr<ConsoleImpl> NewImpl(Backend backend) {
   auto impl = std::make_unique<ConsoleImpl>();
   impl->backend = std::move(backend);
@@ -89,6 +102,7 @@ Console OpenConsoleFromEnvironment() {
   } else {
     backend = TerminalBackend();
   }
+  if (keysFd) backend.readKey = ReportingNotationErrors(std::move(backend.readKey));
   auto impl = NewImpl(std::move(backend));
   if (screensFd) impl->screens.fd = *screensFd;
   return Console(std::move(impl));

@@ -131,7 +131,7 @@ int BeepCount(const Console& c);
 // Names the help text set ("MENU", "HELPAR", "ARHELP"); status 0 when found,
 // 2 when <system directory>/<name>.HLP is missing (then no help lines show).
 // A help file holds lines "CODE text" with a 3-character message number or a
-// 6-character menu help code.
+// 6-character menu help code; other lines ("#" comments) are skipped.
 int SetHelpFile(Console& c, std::string_view name);
 // Where the help files are; by default the environment's QM_SYSTEM_DIR.
 void SetConsoleSystemDirectory(Console& c, std::string dir);
