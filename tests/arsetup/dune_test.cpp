@@ -255,17 +255,22 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
 }
 
 TEST(Dune, OptionErrorsRestartAtTheFirstFieldAndTermsErrorsStandOnRow20) {
+  {
+    ScopedDataDir dir;
+    MakeCompany();
+    // Options: N at ACCEPT, a starting number above the ending number, then
+    // ENTER on the message: the edit starts again at the first field.
+    SetupRun options = RunDuneKeys(
+        DiskSpaceKeys() + kPickNextStep + "N{ENTER}" +
+        FieldKeys(arsetup_test::kInstallationOptionFields, {{10, "500"}, {11, "400"}}) + "{ENTER}");
+    EXPECT_EQ(options.out.kind, RunOutcome::kKeysExhausted);
+    EXPECT_TRUE(ScreenHas(options.screens(), "INVOICE NUMBER ERROR"));
+    EXPECT_EQ(CursorOf(options.p), FieldCursor(3, 28));
+  }
+  // A broken-off run leaves the installation marked as under way: the terms
+  // are tried on a company of their own.
   ScopedDataDir dir;
   MakeCompany();
-  // Options: N at ACCEPT, a starting number above the ending number, then
-  // ENTER on the message: the edit starts again at the first field.
-  SetupRun options = RunDuneKeys(
-      DiskSpaceKeys() + kPickNextStep + "N{ENTER}" +
-      FieldKeys(arsetup_test::kInstallationOptionFields, {{10, "500"}, {11, "400"}}) + "{ENTER}");
-  EXPECT_EQ(options.out.kind, RunOutcome::kKeysExhausted);
-  EXPECT_TRUE(ScreenHas(options.screens(), "INVOICE NUMBER ERROR"));
-  EXPECT_EQ(CursorOf(options.p), FieldCursor(3, 28));
-
   // Terms: discount days above due days for code 1 (fields 7 and 8).
   SetupRun terms = RunDuneKeys(DiskSpaceKeys() + kPickNextStep + "{ENTER}N{ENTER}" +
                                FieldKeys(arsetup_test::kTermsFields, {{7, "20"}, {8, "15"}}));
