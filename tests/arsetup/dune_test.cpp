@@ -15,9 +15,11 @@ namespace {
 using arsetup_test::ArInstallFlag;
 using arsetup_test::ArRecord;
 using arsetup_test::Capacity;
+using arsetup_test::CurrentDirectoryPrefix;
 using arsetup_test::CursorOf;
 using arsetup_test::FieldCursor;
 using arsetup_test::FieldKeys;
+using arsetup_test::HandBuiltDefaultRecord;
 using arsetup_test::kCompany;
 using arsetup_test::RunSetup;
 using arsetup_test::SetupRun;
@@ -47,12 +49,6 @@ SetupRun RunDuneKeys(const std::string& keys) {
   return RunSetup(RunDune, keys);
 }
 
-// The data path DUNE offers first: the current directory.
-std::string CurrentDirectoryPrefix() {
-  const std::string cwd = std::filesystem::current_path().string() + "/";
-  return cwd.size() <= 30 ? cwd : "./";
-}
-
 // The six files of the installation with the counts they are sized for.
 struct CreatedFile {
   std::string base;
@@ -72,37 +68,6 @@ void ExpectFilesHoldTheirCounts(const std::string& path, const ArFileCounts& cou
     const std::string name = path + f.base + ".D" + kCompany;
     EXPECT_GE(Capacity(name), f.count) << name;
   }
-}
-
-// The record of a new installation with every default, position by position
-// from the record layout.
-std::string HandBuiltDefaultRecord(const std::string& path, const CommonArea& c) {
-  std::string r(252, ' ');
-  auto put = [&](int position, std::string_view value) {
-    r.replace(static_cast<std::size_t>(position - 1), value.size(), value);
-  };
-  auto amount = [&](double value) { return PackAmount4(value, c); };
-  put(1, "AR");
-  put(3, path);
-  put(33, amount(50));  // automatic transactions
-  put(79, "000");
-  put(82, "YNN");
-  put(85, amount(150));   // customers
-  put(89, amount(200));   // transactions
-  put(93, amount(25));    // sales tax
-  put(97, amount(50));    // G/L accounts
-  put(101, amount(200));  // G/L transfers
-  put(109, "0300");
-  put(113, amount(0));
-  put(117, "YE");
-  for (int code = 0; code < 4; ++code) put(119 + 4 * code, amount(0));
-  put(135, "2/10,NET 302/10,NET 302/10,NET 302/10,NET 30");
-  for (int code = 0; code < 4; ++code) put(190 + 4 * code, amount(2));
-  put(206, amount(0));
-  put(210, "10101010 0");
-  put(220, "30303030 0");
-  put(230, "Y000001999999000001NN");
-  return r;
 }
 
 TEST(Dune, DefaultInstallation) {
