@@ -53,7 +53,7 @@ bool ControllerCleared(Program& p, GownState& s) {
   if (level == "C") return true;
   if (level.empty() && IsBlank(s.working.controllerPassword)) return true;
   for (;;) {
-    std::string typed;
+    std::string typed(kPasswordLength, ' ');
     InputText(p, kPasswordPrompt, typed, kPasswordLength);
     if (p.KeyCode > 1) return false;
     typed.resize(kPasswordLength, ' ');

@@ -136,6 +136,11 @@ TEST(Gown, PasswordsAreStoredInCapitalsAndCheckedExactly) {
   EXPECT_FALSE(ScreenHas(op.screens(), "ACCESS DENIED"));
   EXPECT_EQ(op.out.next, "HALL8.OVL");
 
+  // Signed on where no password was asked (the operator password is blank),
+  // the controller password set is still asked for.
+  SetupRun open = RunGownKeys(kDisplay + "{ESC}" + kQuit, "");
+  EXPECT_TRUE(ScreenHas(open.screens(), "ENTER PASSWORD:"));
+
   SetupRun denied = RunGownKeys(kDisplay + "a{ENTER}{ENTER}b{ENTER}{ENTER}c{ENTER}{ENTER}", "O");
   EXPECT_TRUE(ScreenHas(denied.screens(), "ACCESS DENIED"));
   EXPECT_EQ(denied.out.kind, RunOutcome::kHandOver);
