@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "shared/common_area.h"
@@ -37,6 +38,8 @@ bool AnyScreenHas(const testing::Session& s, std::string_view text) {
 // A/R menu changes the controller password, the ageing period and terms
 // code 4: the A/R system record differs in exactly those fields.
 TEST(ArSetUpSession, InstallWithDefaultsThenChangeOptions) {
+  if (!std::filesystem::exists(std::string(QM_SYSTEM_DIR) + "/HALL8.OVL"))
+    GTEST_SKIP() << "the session starts at the main menu, which is not built";
   ScopedDataDir dir;
   const testing::Session install = testing::RunSession(KeyScript("arsetup_install.keys"));
   ASSERT_EQ(install.exitStatus, 0) << install.errors << install.lastScreen();
