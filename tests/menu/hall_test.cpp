@@ -131,6 +131,23 @@ TEST(HallRows, InstallationAndModuleFlags) {
   }
 }
 
+TEST(HallRows, JobCostMenuGetsTheHandOverTexts) {
+  ScopedDataDir dir;
+  CompanyHeaderFields fields;
+  fields.name = "JOBS";
+  std::string ap(250, ' '), jc(250, ' ');
+  ap.replace(0, 2, "AP");
+  ap.replace(2, 9, "/data/ap/");
+  jc.replace(0, 2, "JC");
+  testing::MakeCompanyFile("XY", fields, {{"AP", ap}, {"JC", jc}}, "NYNNNNNY");
+  const MenuRun run = RunMenu("H", {"BAMENU.DAT,01"}, "BA", {});
+  EXPECT_EQ(run.common.HandOver(1), "/data/ap/");
+  EXPECT_EQ(run.common.HandOver(2), testing::ReadKeyedRecord("COMPANY.DXY", "CO"));
+  EXPECT_EQ(run.common.HandOver(3), jc);
+  // This system has no Job Cost menu file.
+  EXPECT_NE(run.screens.find("MENU JCMENU.DAT NOT FOUND"), std::string::npos);
+}
+
 TEST(HallRows, EscClimbsAndTheTopMenuKeyJumpsToTheMainMenu) {
   ScopedDataDir dir;
   MakeCompany("NNYNNNNN");
