@@ -82,7 +82,10 @@ TEST(HallSession, FirstStartCreatesCompaniesAndGuardsTheModules) {
 
   walk.Find("'AT' MAY NOT BE USED AS A COMPANY ID.  PLEASE SELECT ANOTHER ID.");
   walk.Find("INVALID COMPANY ID - FIELD MUST CONTAIN TWO LETTERS (A-Z).");
-  walk.Find("COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N): Y");
+  const std::string& offer = walk.Find("COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N): Y");
+  // The accepted ID stands in place of the prompt's field, not as script text.
+  EXPECT_TRUE(ScreenHas(offer, "COMPANY ID................: XY"));
+  EXPECT_FALSE(ScreenHas(s.screens, "<C02"));
   walk.Find("G/L ACCOUNT # SIZE.(5 or 6)...:");
   const std::string& glError = walk.Find("INVALID G/L ACCOUNT SIZE");
   EXPECT_TRUE(ScreenHas(glError, "ENTER A '5' OR A '6'"));
