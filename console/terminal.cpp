@@ -287,14 +287,18 @@ int CharacterKey(wint_t ch) {
   return b == '?' && ch != L'?' ? 0 : b;
 }
 
+// Reads that fail one after another mean the terminal has gone away.
+constexpr int kFailedReadsLimit = 100;
+
 int ReadTerminalKey(TerminalState& t) {
-  for (;;) {
+  for (int failed = 0;;) {
     wint_t k = 0;
     const int rc = get_wch(&k);
     if (rc == ERR) {
-      if (::isatty(STDIN_FILENO) == 0) throw KeysExhausted{};  // the terminal went away
+      if (++failed >= kFailedReadsLimit || ::isatty(STDIN_FILENO) == 0) throw KeysExhausted{};
       continue;
     }
+    failed = 0;
     if (rc == KEY_CODE_YES && k == static_cast<wint_t>(KEY_RESIZE)) {
       RedrawAll(t);
       continue;
