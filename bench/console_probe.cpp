@@ -1,6 +1,10 @@
 // A small screen on the terminal backend, for looking at the console in a
 // real terminal and for measuring what it writes (terminal_bytes.sh).
-// Keys: ENTER moves through the fields, F2 opens a list, ESC ends.
+// Keys: ENTER moves through the fields, F2 opens a list, F3 starts the probe
+// again in place of itself (as a hand-over does), ESC ends.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +27,14 @@ void ShowList(qm::Console& c) {
   qm::RunScreen(c, "[M1601K]LIST RESULT: " + std::to_string(row) + "<>");
 }
 
+// F3 starts the probe again in place of itself, as a hand-over does.
+[[noreturn]] void HandOverToItself() {
+  char self[] = "/proc/self/exe";
+  char* args[] = {self, nullptr};
+  ::execv(self, args);
+  std::_Exit(1);
+}
+
 void Run(qm::Console& c) {
   qm::OpenBox(c, "060401010480<>");
   qm::RunScreen(c, "[W06M0101]PROBE V4.20[M0012S45M0030]CONSOLE PROBE<>");
@@ -32,6 +44,7 @@ void Run(qm::Console& c) {
     qm::AllowListKey(c);
     const int code = qm::RunScreen(c, kForm, {id, name, limit, sale, taxable});
     if (code == qm::key::kEscCode) return;
+    if (code == qm::key::NextProgramKey) HandOverToItself();
     if (code == qm::key::ListKey) {
       ShowList(c);
       continue;

@@ -495,7 +495,13 @@ void DrawFieldValue(ConsoleImpl& c, const PlacedField& f) {
   DrawFieldText(c, f, FormatField(f.spec, f.var));
 }
 
-std::string FieldLegend(bool listKey) {
+// An I field of one character is a wait for the ENTER key.
+bool IsWaitForEnter(const FieldSpec& f) {
+  return f.type == 'I' && f.len <= 1;
+}
+
+std::string FieldLegend(const FieldSpec& f, bool listKey) {
+  if (IsWaitForEnter(f)) return " ENTER=Continue  ESC=Back";
   return listKey ? " ENTER=Next field  F2=List  ESC=Back  F3=Select program  F10=Main menu"
                  : " ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu";
 }
@@ -603,7 +609,7 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
 
 void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f) {
   const auto help = HelpLine(c, f.spec.message);
-  ShowBottomLine(c, help ? *help : FieldLegend(c.listKeyAllowed));
+  ShowBottomLine(c, help ? *help : FieldLegend(f.spec, c.listKeyAllowed));
 }
 
 int StartPosition(const std::vector<int>& editable, int startField) {

@@ -6,6 +6,7 @@
 #endif
 #include <curses.h>
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/impl.h"
 #include "console/keys.h"
@@ -89,12 +91,61 @@ void UseUtf8Locale() {
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// The terminal modes the user's shell had when the run began. A program
+// started by a hand-over finds the terminal in the modes of the program
+// before it; it puts the shell's modes back first, so that the modes curses
+// keeps for the end of the run are the shell's, not raw ones. The first
+// program of the run records them in the environment, which every hand-over
+// passes on.
+constexpr const char* kShellModesVariable = "QM_TTY_MODES";
+
+std::string HexOf(const termios& modes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
+  std::string hex;
+  for (std::size_t i = 0; i < sizeof modes; ++i) {
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+bool ModesOf(std::string_view hex, termios& modes) {
+  if (hex.size() != 2 * sizeof modes) return false;
+  auto* bytes = reinterpret_cast<unsigned char*>(&modes);
+  for (std::size_t i = 0; i < sizeof modes; ++i) {
+    int v = 0;
+    for (char ch : hex.substr(2 * i, 2)) {
+      v <<= 4;
+      if (ch >= '0' && ch <= '9')
+        v |= ch - '0';
+      else if (ch >= 'a' && ch <= 'f')
+        v |= ch - 'a' + 10;
+      else
+        return false;
+    }
+    bytes[i] = static_cast<unsigned char>(v);
+  }
+  return true;
+}
+
+void UseShellModes() {
+  termios modes{};
+  const char* saved = std::getenv(kShellModesVariable);
+  if (saved != nullptr && ModesOf(saved, modes)) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  } else if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    ::setenv(kShellModesVariable, HexOf(modes).c_str(), 1);
+  }
+}
+
 std::shared_ptr<TerminalState> OpenTerminal() {
   if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0)
     throw TerminalUnavailable("standard input and output are not a terminal");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') throw TerminalUnavailable("TERM is not set");
   UseUtf8Locale();
+  UseShellModes();
   auto t = std::make_shared<TerminalState>();
   t->screen = newterm(term, stdout, stdin);
   if (t->screen == nullptr)
@@ -236,14 +287,18 @@ int CharacterKey(wint_t ch) {
   return b == '?' && ch != L'?' ? 0 : b;
 }
 
+// Reads that fail one after another mean the terminal has gone away.
+constexpr int kFailedReadsLimit = 100;
+
 int ReadTerminalKey(TerminalState& t) {
-  for (;;) {
+  for (int failed = 0;;) {
     wint_t k = 0;
     const int rc = get_wch(&k);
     if (rc == ERR) {
-      if (::isatty(STDIN_FILENO) == 0) throw KeysExhausted{};  // the terminal went away
+      if (++failed >= kFailedReadsLimit || ::isatty(STDIN_FILENO) == 0) throw KeysExhausted{};
       continue;
     }
+    failed = 0;
     if (rc == KEY_CODE_YES && k == static_cast<wint_t>(KEY_RESIZE)) {
       RedrawAll(t);
       continue;

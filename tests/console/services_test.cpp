@@ -132,5 +132,31 @@ TEST(DiskServices, Directories) {
   EXPECT_GT(clusters * bytes, 0);
 }
 
+TEST(ListKeyLegend, OnlyTheNextFieldScreenOffersTheListKey) {
+  std::string screens, code;
+  Console c = HeadlessConsole("{ENTER}{ENTER}", &screens);
+  AllowListKey(c);
+  RunScreen(c, "[M0101]CODE:<C010602>", {code});
+  RunScreen(c, "[M0101]CODE:<C010602>", {code});
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(testing::ScreenHas(shown[0], "F2=List"));
+  EXPECT_FALSE(testing::ScreenHas(shown[1], "F2=List"));
+}
+
+TEST(RunExternal, RunsAProgramOfTheSystemDirectoryAndReturnsItsStatus) {
+  ScopedDataDir dir;
+  std::filesystem::create_directory("system");
+  WriteWholeFile("system/KWX.EXE", "#!/bin/sh\necho ran > RAN.TXT\nexit 7\n");
+  std::filesystem::permissions("system/KWX.EXE", std::filesystem::perms::owner_all);
+  Console c = HeadlessConsole("");
+  SetConsoleSystemDirectory(c, dir.path + "/system");
+  EXPECT_EQ(RunExternal(c, "KWX.EXE"), 7);
+  EXPECT_EQ(testing::ReadWholeFile("RAN.TXT"), "ran\n");
+  EXPECT_EQ(RunExternal(c, "NOSUCH.EXE"), 127);
+  EXPECT_EQ(RunExternal(c, "KWX.EXE; touch HACKED"), 127) << "the name is never given to a shell";
+  EXPECT_EQ(FileExists("HACKED"), 2);
+}
+
 }  // namespace
 }  // namespace qm
