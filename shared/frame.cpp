@@ -168,6 +168,8 @@ RunOutcome RunProgram(Program& p, const ProgramBody& body) {
       return {RunOutcome::kHandOver, end.next, 0};
     } catch (const ProgramTerminate& t) {
       return {RunOutcome::kTerminated, "", t.exitStatus};
+    } catch (const KeyNotationError&) {
+      return {RunOutcome::kTerminated, "", 2};  // a bad key file is bad use
     } catch (const KeysExhausted&) {
       return {RunOutcome::kKeysExhausted, "", 3};
     } catch (const RunTimeError& e) {

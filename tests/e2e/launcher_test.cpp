@@ -58,5 +58,12 @@ TEST(Launcher, ExhaustedKeysEndTheRunWithStatusThree) {
   ASSERT_EQ(s.screenList().size(), 1u);  // the sign-on screen, waiting for the company ID
 }
 
+TEST(Launcher, UnknownKeyNameIsBadUse) {
+  ScopedDataDir dir;
+  const testing::Session s = testing::RunSession("{NOSUCHKEY}");
+  EXPECT_EQ(s.exitStatus, 2);
+  EXPECT_NE(s.errors.find("unknown key {NOSUCHKEY}"), std::string::npos) << s.errors;
+}
+
 }  // namespace
 }  // namespace qm
