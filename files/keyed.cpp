@@ -1,0 +1,578 @@
+// The keyed file services: the table of open handles and the calls the
+// programs make. Every call returns a status and none throws: an unexpected
+// failure inside becomes status 127.
+#include "files/keyed.h"
+
+#include <vector>
+
+#include "files/keyed_file.h"
+#include "files/keyed_image.h"
+
+namespace qm {
+
+namespace {
+
+using keyed::Position;
+using keyed::StatementUse;
+
+constexpr int kHighestKeyNo = 255;
+
+bool ValidKeyNo(int keyNo) {
+  return keyNo >= 1 && keyNo <= kHighestKeyNo;
+}
+
+bool ValidKey(std::string_view key) {
+  return key.size() <= kMaxKeyLength;
+}
+
+bool ValidRecord(std::string_view record) {
+  return record.size() <= kMaxRecordLength;
+}
+
+bool ValidOpenMode(int mode) {
+  return mode == openmode::kExclusive || mode == openmode::kDenyWrite ||
+         mode == openmode::kReadOnly || mode == openmode::kShared;
+}
+
+template <class Body>
+int Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return status::kDamaged;
+  }
+}
+
+KeyedFile* FileOf(FileServices& fs, int handle) {
+  if (handle < 1 || static_cast<std::size_t>(handle) > fs.open.size()) return nullptr;
+  return fs.open[static_cast<std::size_t>(handle - 1)].get();
+}
+
+template <class Body>
+int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
+  return Guarded([&] {
+    KeyedFile* f = FileOf(fs, handle);
+    return f == nullptr ? status::kBadHandle : body(*f);
+  });
+}
+
+sqlite3* Db(KeyedFile& f) {
+  return f.store.conn.db;
+}
+
+bool ReadOnly(const KeyedFile& f) {
+  return f.openMode == openmode::kReadOnly;
+}
+
+// What the handle knows about the file's contents is stale after its own
+// change or a rollback.
+void ContentsChanged(KeyedFile& f) {
+  f.outgoing.taken = false;
+}
+
+void Undone(KeyedFile& f) {
+  f.writeLockHeld = false;
+  f.count.known = false;
+  ContentsChanged(f);
+}
+
+// The status of a failed SQLite call. The failure may have rolled back the
+// transaction of a held write lock, and the lock with it.
+int Failed(KeyedFile& f, int rc) {
+  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
+  return keyed::StatusOf(Db(f), rc);
+}
+
+int StepDone(KeyedFile& f, keyed::Statement& s) {
+  StatementUse use(s);
+  const int rc = use.step();
+  return rc == SQLITE_DONE ? status::kDone : Failed(f, rc);
+}
+
+// ---------------------------------------------------------------- counting
+
+int DataVersion(KeyedFile& f, std::int64_t& version) {
+  StatementUse use(f.store.dataVersion);
+  const int rc = use.step();
+  if (rc != SQLITE_ROW) return Failed(f, rc);
+  version = use.integer(0);
+  return status::kDone;
+}
+
+int Recount(KeyedFile& f, std::int64_t version) {
+  StatementUse use(f.store.count);
+  const int rc = use.step();
+  if (rc != SQLITE_ROW) return Failed(f, rc);
+  f.count = {true, use.integer(0), version};
+  return status::kDone;
+}
+
+// Records in use. ownChange is the handle's own add (+1) or delete (-1) just
+// made; the file is counted again only when another connection changed it.
+int RecordsInUse(KeyedFile& f, int ownChange, std::int64_t& inUse) {
+  std::int64_t version = 0;
+  int st = DataVersion(f, version);
+  if (st != status::kDone) return st;
+  if (f.count.known && f.count.version == version) {
+    f.count.value += ownChange;
+  } else if ((st = Recount(f, version)) != status::kDone) {
+    return st;
+  }
+  inUse = f.count.value;
+  return status::kDone;
+}
+
+// ---------------------------------------------------------------- searches
+
+struct Hit {
+  bool found = false;
+  std::string key;
+  RecPtr ptr = 0;
+};
+
+int Search(KeyedFile& f, keyed::Statement& s, int keyNo, std::string_view key, RecPtr ptr,
+           Hit& hit) {
+  StatementUse use(s);
+  use.bind(1, keyNo);
+  const int params = sqlite3_bind_parameter_count(use.stmt);
+  if (params >= 2) use.bind(2, key);
+  if (params >= 3) use.bind(3, ptr);
+  const int rc = use.step();
+  hit = Hit{};
+  if (rc == SQLITE_DONE) return status::kDone;
+  if (rc != SQLITE_ROW) return Failed(f, rc);
+  hit.found = true;
+  hit.key = use.bytes(0);
+  hit.ptr = use.integer(1);
+  return status::kDone;
+}
+
+void PlaceAtEnd(KeyedFile& f, int keyNo, Position::At at) {
+  f.position = Position{at, keyNo, {}, 0};
+}
+
+// The hit becomes the handle's position and the caller's key and pointer.
+int Report(KeyedFile& f, int keyNo, const Hit& hit, std::string& key, RecPtr& ptr) {
+  f.position = Position{Position::At::kEntry, keyNo, hit.key, hit.ptr};
+  key = hit.key;
+  ptr = hit.ptr;
+  return status::kDone;
+}
+
+// 103 when the key number has no keys at all, otherwise the end status.
+int EndStatus(KeyedFile& f, int keyNo, int endStatus, RecPtr& ptr) {
+  ptr = 0;
+  Hit any;
+  const int st = Search(f, f.store.first, keyNo, {}, 0, any);
+  if (st != status::kDone) return st;
+  return any.found ? endStatus : status::kFileEmpty;
+}
+
+int FindEnd(KeyedFile& f, int keyNo, bool last, std::string& key, RecPtr& ptr) {
+  Hit hit;
+  const int st = Search(f, last ? f.store.last : f.store.first, keyNo, {}, 0, hit);
+  if (st != status::kDone) return st;
+  if (!hit.found) {
+    PlaceAtEnd(f, keyNo, Position::At::kNowhere);
+    ptr = 0;
+    return status::kFileEmpty;
+  }
+  return Report(f, keyNo, hit, key, ptr);
+}
+
+int FindExact(KeyedFile& f, int keyNo, std::string& key, RecPtr& ptr) {
+  if (!ValidKey(key)) return status::kBadArgument;
+  Hit hit;
+  const int st = Search(f, f.store.atOrAfter, keyNo, key, 0, hit);
+  if (st != status::kDone) return st;
+  if (!hit.found) {
+    PlaceAtEnd(f, keyNo, Position::At::kAfterLast);
+    ptr = 0;
+    return status::kKeyNotFound;
+  }
+  const bool equal = hit.key == key;
+  Report(f, keyNo, hit, key, ptr);
+  return equal ? status::kDone : status::kKeyNotFound;
+}
+
+// Modes 2 and 3: the entry after (before) the position; without a position
+// the first (last) key.
+int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& ptr) {
+  const Position& p = f.position;
+  const auto behind = forward ? Position::At::kBeforeFirst : Position::At::kAfterLast;
+  const auto beyond = forward ? Position::At::kAfterLast : Position::At::kBeforeFirst;
+  const int endStatus = forward ? status::kNoNextKey : status::kNoPrevKey;
+  if (p.keyNo != keyNo || p.at == Position::At::kNowhere || p.at == behind) {
+    return FindEnd(f, keyNo, !forward, key, ptr);
+  }
+  if (p.at == beyond) return EndStatus(f, keyNo, endStatus, ptr);
+  Hit hit;
+  const int st = Search(f, forward ? f.store.after : f.store.before, keyNo, p.key, p.ptr, hit);
+  if (st != status::kDone) return st;
+  if (!hit.found) {
+    PlaceAtEnd(f, keyNo, beyond);
+    return EndStatus(f, keyNo, endStatus, ptr);
+  }
+  return Report(f, keyNo, hit, key, ptr);
+}
+
+// ---------------------------------------------------------------- locks
+
+int Begin(KeyedFile& f) {
+  if (f.writeLockHeld) return status::kDone;
+  const int st = StepDone(f, f.store.begin);
+  if (st == status::kDone) f.writeLockHeld = true;
+  return st;
+}
+
+// Ends a held write lock. A commit that fails undoes everything since the
+// lock was taken, and says so.
+int Release(KeyedFile& f) {
+  if (!f.writeLockHeld) return status::kDone;
+  StatementUse use(f.store.commit);
+  const int rc = use.step();
+  if (rc == SQLITE_DONE) {
+    f.writeLockHeld = false;
+    return status::kDone;
+  }
+  const int st = keyed::StatusOf(Db(f), rc);
+  if (!sqlite3_get_autocommit(Db(f))) {
+    StatementUse rollback(f.store.rollback);
+    rollback.step();
+  }
+  Undone(f);
+  return st;
+}
+
+// ---------------------------------------------------------------- block image
+
+int TakeImage(KeyedFile& f) {
+  keyed::OutgoingImage image;
+  std::int64_t records = 0;
+  {
+    StatementUse use(f.store.image);
+    int rc;
+    while ((rc = use.step()) == SQLITE_ROW) {
+      keyed::AppendEntry(image.bytes, static_cast<int>(use.integer(0)), use.view(1), use.view(2));
+      ++records;
+    }
+    if (rc != SQLITE_DONE) return Failed(f, rc);
+  }
+  if (records > 0) keyed::EndEntries(image.bytes);
+  image.blocks = keyed::BlocksInUse(image.bytes.size());
+  const keyed::FileMeta& m = f.store.meta;
+  image.header = keyed::ComposeBlock(
+      {m.recordLength, image.blocks, records, m.capacity, m.blocks, m.created, m.header});
+  image.taken = true;
+  f.outgoing = std::move(image);
+  return status::kDone;
+}
+
+// Inserts the decoded records in one transaction (a savepoint inside a held
+// write lock): all of them or none.
+int InsertAll(KeyedFile& f, const std::vector<keyed::ImageEntry>& entries) {
+  const bool inHeldLock = f.writeLockHeld;
+  int rc = inHeldLock ? keyed::Execute(f.store.conn, "SAVEPOINT image")
+                      : sqlite3_step(f.store.begin.stmt);
+  sqlite3_reset(f.store.begin.stmt);
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(f, rc);
+  rc = SQLITE_DONE;
+  for (const keyed::ImageEntry& e : entries) {
+    StatementUse use(f.store.insert);
+    use.bind(1, e.keyNo);
+    use.bind(2, e.key);
+    use.bind(3, e.record);
+    if ((rc = use.step()) != SQLITE_DONE) break;
+  }
+  if (rc == SQLITE_DONE) {
+    rc = inHeldLock ? keyed::Execute(f.store.conn, "RELEASE image")
+                    : sqlite3_step(f.store.commit.stmt);
+    sqlite3_reset(f.store.commit.stmt);
+  }
+  f.count.known = false;
+  ContentsChanged(f);
+  if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
+  const int st = keyed::StatusOf(Db(f), rc);
+  if (inHeldLock) {
+    keyed::Execute(f.store.conn, "ROLLBACK TO image; RELEASE image");
+  } else if (!sqlite3_get_autocommit(Db(f))) {
+    StatementUse rollback(f.store.rollback);
+    rollback.step();
+  }
+  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
+  return st;
+}
+
+int FinishIncoming(KeyedFile& f) {
+  keyed::IncomingImage in = std::move(f.incoming);
+  f.incoming = {};
+  std::vector<keyed::ImageEntry> entries;
+  if (!keyed::DecodeImage(in.bytes, in.records, entries)) return status::kDamaged;
+  return InsertAll(f, entries);
+}
+
+// Block 1 starts a block image; only an empty file takes one. The file keeps
+// its own record length, capacity, date and header text.
+int StartIncoming(KeyedFile& f, const std::string& block) {
+  std::int64_t inUse = 0;
+  const int st = RecordsInUse(f, 0, inUse);
+  if (st != status::kDone) return st;
+  if (inUse != 0) return status::kBadArgument;
+  std::int64_t blocks = 0;
+  std::int64_t records = 0;
+  if (!keyed::ParseHeader(block, blocks, records)) return status::kDamaged;
+  f.incoming = {true, blocks, records, 2, {}};
+  return blocks == 1 ? FinishIncoming(f) : status::kDone;
+}
+
+int AddIncoming(KeyedFile& f, std::int64_t blockNo, const std::string& block) {
+  keyed::IncomingImage& in = f.incoming;
+  if (!in.started || blockNo != in.nextBlock) return status::kBadArgument;
+  in.bytes += block;
+  ++in.nextBlock;
+  return in.nextBlock > in.blocks ? FinishIncoming(f) : status::kDone;
+}
+
+int Close(FileServices& fs, int handle) {
+  KeyedFile* f = FileOf(fs, handle);
+  if (f == nullptr) return status::kBadHandle;
+  int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
+  const int released = Release(*f);
+  if (st == status::kDone) st = released;
+  fs.open[static_cast<std::size_t>(handle - 1)].reset();
+  while (!fs.open.empty() && !fs.open.back()) fs.open.pop_back();
+  return st;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- services
+
+FileServices::FileServices() = default;
+FileServices::FileServices(FileServices&&) noexcept = default;
+FileServices& FileServices::operator=(FileServices&& other) noexcept {
+  if (this != &other) {
+    CloseAllFiles(*this);
+    open = std::move(other.open);
+  }
+  return *this;
+}
+FileServices::~FileServices() {
+  CloseAllFiles(*this);
+}
+
+int InitFileServices(FileServices& fs) {
+  return CloseAllFiles(fs);
+}
+
+int CreateFile(const std::string& name, std::string_view date, int recordLength, int blocks,
+               std::string_view header) {
+  return Guarded([&] { return keyed::CreateStore(name, date, recordLength, blocks, header); });
+}
+
+int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle) {
+  handle = 0;
+  return Guarded([&] {
+    if (!ValidOpenMode(openMode)) return status::kBadArgument;
+    auto file = std::make_unique<KeyedFile>();
+    file->name = name;
+    file->openMode = openMode;
+    int st = keyed::OpenStore(name, file->store);
+    if (st == status::kDone) st = keyed::TakeShare(file->share, name, openMode);
+    if (st != status::kDone) return st;
+    std::size_t slot = 0;
+    while (slot < fs.open.size() && fs.open[slot]) ++slot;
+    if (slot == fs.open.size()) fs.open.emplace_back();
+    fs.open[slot] = std::move(file);
+    handle = static_cast<int>(slot) + 1;
+    return status::kDone;
+  });
+}
+
+int CloseFile(FileServices& fs, int handle) {
+  return Guarded([&] { return Close(fs, handle); });
+}
+
+int CloseAllFiles(FileServices& fs) {
+  return Guarded([&] {
+    int first = status::kDone;
+    for (int handle = static_cast<int>(fs.open.size()); handle >= 1; --handle) {
+      if (!fs.open[static_cast<std::size_t>(handle - 1)]) continue;
+      const int st = Close(fs, handle);
+      if (first == status::kDone) first = st;
+    }
+    fs.open.clear();
+    return first;
+  });
+}
+
+int FileInfo(FileServices& fs, int handle, std::string& block) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    std::int64_t inUse = 0;
+    const int st = RecordsInUse(f, 0, inUse);
+    if (st != status::kDone) return st;
+    const keyed::FileMeta& m = f.store.meta;
+    block =
+        keyed::ComposeBlock({m.recordLength, inUse, 0, m.capacity, m.blocks, m.created, m.header});
+    return inUse == 0 ? status::kFileEmpty : status::kDone;
+  });
+}
+
+std::int64_t InfoRecordsInUse(std::string_view block) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 11, 4));
+}
+
+std::int64_t InfoCapacity(std::string_view block) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 23, 4));
+}
+
+int ReadHeader(FileServices& fs, int handle, std::string& block) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    const int st = TakeImage(f);
+    if (st == status::kDone) block = f.outgoing.header;
+    return st;
+  });
+}
+
+int FindKey(FileServices& fs, int handle, int mode, int keyNo, std::string& key, RecPtr& ptr) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (!ValidKeyNo(keyNo)) return status::kBadArgument;
+    switch (mode) {
+      case findmode::kFirst:
+        return FindEnd(f, keyNo, false, key, ptr);
+      case findmode::kExact:
+        return FindExact(f, keyNo, key, ptr);
+      case findmode::kNext:
+        return FindStep(f, keyNo, true, key, ptr);
+      case findmode::kPrevious:
+        return FindStep(f, keyNo, false, key, ptr);
+      case findmode::kLast:
+        return FindEnd(f, keyNo, true, key, ptr);
+      default:
+        return status::kBadArgument;
+    }
+  });
+}
+
+int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
+           const std::string& record) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
+    if (ReadOnly(f)) return status::kInUse;
+    {
+      StatementUse use(f.store.insert);
+      use.bind(1, keyNo);
+      use.bind(2, key);
+      use.bind(3, record);
+      const int rc = use.step();
+      if (rc != SQLITE_DONE) return Failed(f, rc);
+    }
+    ptr = sqlite3_last_insert_rowid(Db(f));
+    ContentsChanged(f);
+    std::int64_t inUse = 0;
+    const int st = RecordsInUse(f, +1, inUse);
+    if (st != status::kDone) return st;
+    return inUse + kFullReserve > f.store.meta.capacity ? status::kFileFull : status::kDone;
+  });
+}
+
+int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr ptr) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (!ValidKeyNo(keyNo) || !ValidKey(key)) return status::kBadArgument;
+    if (ReadOnly(f)) return status::kInUse;
+    {
+      StatementUse use(f.store.remove);
+      use.bind(1, ptr);
+      use.bind(2, keyNo);
+      use.bind(3, key);
+      const int rc = use.step();
+      if (rc != SQLITE_DONE) return Failed(f, rc);
+    }
+    if (sqlite3_changes(Db(f)) == 1) {
+      ContentsChanged(f);
+      std::int64_t inUse = 0;
+      return RecordsInUse(f, -1, inUse);
+    }
+    // Nothing deleted: a record under another key stays where it is.
+    StatementUse exists(f.store.exists);
+    exists.bind(1, ptr);
+    const int rc = exists.step();
+    if (rc == SQLITE_ROW) return status::kKeyNotFound;
+    return rc == SQLITE_DONE ? status::kNoRecord : Failed(f, rc);
+  });
+}
+
+int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    StatementUse use(f.store.readData);
+    use.bind(1, ptr);
+    const int rc = use.step();
+    if (rc == SQLITE_DONE) return status::kNoRecord;
+    if (rc != SQLITE_ROW) return Failed(f, rc);
+    record = use.bytes(0);
+    return status::kDone;
+  });
+}
+
+int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (!ValidRecord(record)) return status::kBadArgument;
+    if (ReadOnly(f)) return status::kInUse;
+    StatementUse use(f.store.update);
+    use.bind(1, ptr);
+    use.bind(2, record);
+    const int rc = use.step();
+    if (rc != SQLITE_DONE) return Failed(f, rc);
+    if (sqlite3_changes(Db(f)) != 1) return status::kNoRecord;
+    ContentsChanged(f);
+    return status::kDone;
+  });
+}
+
+int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (blockNo < 1) return status::kBadArgument;
+    if (blockNo == 1 || !f.outgoing.taken) {
+      const int st = TakeImage(f);
+      if (st != status::kDone) return st;
+    }
+    if (blockNo > f.outgoing.blocks) return status::kEndOfFile;
+    block = blockNo == 1 ? f.outgoing.header : keyed::DataBlock(f.outgoing.bytes, blockNo);
+    return status::kDone;
+  });
+}
+
+int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& block) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (blockNo < 1 || block.size() != static_cast<std::size_t>(kBlockSize)) {
+      return status::kBadArgument;
+    }
+    if (ReadOnly(f)) return status::kInUse;
+    return blockNo == 1 ? StartIncoming(f, block) : AddIncoming(f, blockNo, block);
+  });
+}
+
+int ReadLock(FileServices& fs, int handle) {
+  // Every search is one statement and so reads one consistent snapshot; a
+  // read lock needs nothing more.
+  return WithFile(fs, handle, [](KeyedFile&) { return status::kDone; });
+}
+
+int WriteLock(FileServices& fs, int handle) {
+  return WithFile(fs, handle, [](KeyedFile& f) {
+    if (ReadOnly(f)) return status::kInUse;
+    return Begin(f);
+  });
+}
+
+int ReleaseLock(FileServices& fs, int handle) {
+  return WithFile(fs, handle, [](KeyedFile& f) { return Release(f); });
+}
+
+int UnlockRecord(FileServices& fs, int handle) {
+  return WithFile(fs, handle, [](KeyedFile& f) { return Release(f); });
+}
+
+}  // namespace qm

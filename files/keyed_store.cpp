@@ -1,0 +1,285 @@
+#include "files/keyed_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "files/keyed.h"
+
+namespace qm::keyed {
+
+namespace {
+
+constexpr int kFormOfFile = 1;
+constexpr std::uint32_t kApplicationId = 0x514D4B46;  // "QMKF"
+constexpr std::size_t kDateWidth = 8;
+constexpr std::size_t kHeaderWidth = 64;
+
+constexpr const char* kSchema =
+    "PRAGMA application_id = 1364020038;"  // kApplicationId
+    "PRAGMA user_version = 1;"
+    "BEGIN;"
+    "CREATE TABLE keyfile_meta(id INTEGER PRIMARY KEY CHECK (id = 1), form INTEGER NOT NULL,"
+    " record_length INTEGER NOT NULL, blocks INTEGER NOT NULL, capacity INTEGER NOT NULL,"
+    " created BLOB NOT NULL, header BLOB NOT NULL);"
+    "CREATE TABLE records(ptr INTEGER PRIMARY KEY, keyno INTEGER NOT NULL,"
+    " key BLOB NOT NULL, data BLOB NOT NULL);"
+    "CREATE INDEX records_by_key ON records(keyno, key);";
+
+// The entry after (key, ptr): an equal key with a later pointer, else the
+// next greater key. Each arm is one index seek, so runs of equal keys cost
+// nothing; the whole search is one statement and so one snapshot.
+constexpr const char* kAfter =
+    "SELECT key, ptr FROM ("
+    " SELECT 0 AS arm, key, ptr FROM (SELECT key, ptr FROM records"
+    "  WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
+    " UNION ALL"
+    " SELECT 1, key, ptr FROM (SELECT key, ptr FROM records"
+    "  WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1))"
+    " ORDER BY arm LIMIT 1";
+constexpr const char* kBefore =
+    "SELECT key, ptr FROM ("
+    " SELECT 0 AS arm, key, ptr FROM (SELECT key, ptr FROM records"
+    "  WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
+    " UNION ALL"
+    " SELECT 1, key, ptr FROM (SELECT key, ptr FROM records"
+    "  WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1))"
+    " ORDER BY arm LIMIT 1";
+
+std::string DirectoryOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::int64_t SizeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+void RemoveCompanions(const std::string& name) {
+  unlink((name + "-wal").c_str());
+  unlink((name + "-shm").c_str());
+}
+
+void RemoveWithCompanions(const std::string& name) {
+  unlink(name.c_str());
+  RemoveCompanions(name);
+}
+
+std::uint32_t BigEndian(const unsigned char* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+// Looks at the first 100 bytes only (nothing is written): an SQLite
+// database in WAL mode carrying our application id, and not shorter than its
+// header says (unless a write-ahead log holds the rest).
+bool LooksLikeKeyedFile(const std::string& name) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::array<unsigned char, 100> h{};
+  const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 512 &&
+                    ::read(fd, h.data(), h.size()) == static_cast<ssize_t>(h.size());
+  close(fd);
+  if (!read) return false;
+  static constexpr char kMagic[] = "SQLite format 3";
+  if (!std::equal(kMagic, kMagic + sizeof kMagic, h.begin())) return false;
+  std::int64_t pageSize = BigEndian(&h[16], 2);
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
+  if (h[18] != 2 || h[19] != 2 || BigEndian(&h[68], 4) != kApplicationId) return false;
+  if (SizeOf(name + "-wal") > 0) return true;
+  if (st.st_size % pageSize != 0) return false;
+  const bool sizeValid = BigEndian(&h[24], 4) == BigEndian(&h[92], 4);
+  const std::int64_t pages = BigEndian(&h[28], 4);
+  return !sizeValid || pages == 0 || st.st_size >= pages * pageSize;
+}
+
+int CreationStatus(sqlite3* db, int rc) {
+  const int st = StatusOf(db, rc);
+  if (st == status::kDiskFull) return st;
+  if ((rc & 0xff) == SQLITE_CANTOPEN) return status::kNotFound;
+  return st == status::kDone ? status::kDone : status::kDamaged;
+}
+
+int WriteMeta(Connection& c, std::string_view date, int recordLength, std::int64_t blocks,
+              std::string_view header) {
+  Statement insert;
+  int rc = Prepare(c, insert,
+                   "INSERT INTO keyfile_meta(id, form, record_length, blocks, capacity, created,"
+                   " header) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)");
+  if (rc != SQLITE_OK) return rc;
+  StatementUse use(insert);
+  use.bind(1, kFormOfFile);
+  use.bind(2, recordLength);
+  use.bind(3, blocks);
+  use.bind(4, CapacityOf(recordLength, blocks));
+  use.bind(5, date.substr(0, kDateWidth));
+  use.bind(6, header.substr(0, kHeaderWidth));
+  rc = use.step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int BuildDatabase(const std::string& path, std::string_view date, int recordLength,
+                  std::int64_t blocks, std::string_view header) {
+  {
+    Connection c;
+    int rc = sqlite3_open_v2(
+        path.c_str(), &c.db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+        nullptr);
+    if (rc == SQLITE_OK) rc = Execute(c, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    if (rc == SQLITE_OK) rc = Execute(c, kSchema);
+    if (rc == SQLITE_OK) rc = WriteMeta(c, date, recordLength, blocks, header);
+    if (rc == SQLITE_OK) rc = Execute(c, "COMMIT");
+    if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
+  }
+  // Closing the last connection folds the log into the file; a log left
+  // behind would not follow the file to its name.
+  return SizeOf(path + "-wal") > 0 ? status::kDiskFull : status::kDone;
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Gives the finished file its name, never replacing a file that appeared
+// there in the meantime.
+int MoveIntoPlace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return status::kDone;
+  }
+  if (errno == EEXIST) return status::kFileExists;
+  if (errno != EINVAL && errno != ENOSYS) return status::kDamaged;
+  if (link(from.c_str(), to.c_str()) != 0) {
+    return errno == EEXIST ? status::kFileExists : status::kDamaged;
+  }
+  unlink(from.c_str());
+  return status::kDone;
+}
+
+bool PrepareAll(Store& s) {
+  const std::pair<Statement*, const char*> all[] = {
+      {&s.first, "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"},
+      {&s.last,
+       "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key DESC, ptr DESC LIMIT 1"},
+      {&s.atOrAfter,
+       "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"},
+      {&s.after, kAfter},
+      {&s.before, kBefore},
+      {&s.readData, "SELECT data FROM records WHERE ptr = ?1"},
+      {&s.exists, "SELECT keyno FROM records WHERE ptr = ?1"},
+      {&s.insert, "INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"},
+      {&s.update, "UPDATE records SET data = ?2 WHERE ptr = ?1"},
+      {&s.remove, "DELETE FROM records WHERE ptr = ?1 AND keyno = ?2 AND key = ?3"},
+      {&s.count, "SELECT count(*) FROM records"},
+      {&s.dataVersion, "PRAGMA data_version"},
+      {&s.image, "SELECT keyno, key, data FROM records ORDER BY keyno, key, ptr"},
+      {&s.begin, "BEGIN IMMEDIATE"},
+      {&s.commit, "COMMIT"},
+      {&s.rollback, "ROLLBACK"},
+  };
+  for (const auto& [statement, sql] : all) {
+    if (Prepare(s.conn, *statement, sql) != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+// 0, 2 (not a keyed file), 5 (busy) or 127 (damaged).
+int ReadMeta(Store& s) {
+  Statement meta;
+  if (Prepare(s.conn, meta,
+              "SELECT form, record_length, blocks, capacity, created, header"
+              " FROM keyfile_meta WHERE id = 1") != SQLITE_OK) {
+    const int st = StatusOf(s.conn.db, sqlite3_errcode(s.conn.db));
+    return st == status::kInUse ? st : status::kNotFound;
+  }
+  StatementUse use(meta);
+  const int rc = use.step();
+  if (rc != SQLITE_ROW) {
+    const int st = StatusOf(s.conn.db, rc);
+    return st == status::kInUse ? st : status::kNotFound;
+  }
+  FileMeta& m = s.meta;
+  m.recordLength = static_cast<int>(use.integer(1));
+  m.blocks = use.integer(2);
+  m.capacity = use.integer(3);
+  m.created = use.bytes(4);
+  m.header = use.bytes(5);
+  const bool sound = use.integer(0) == kFormOfFile && m.recordLength >= 1 &&
+                     m.recordLength <= kMaxRecordLength && m.blocks >= 1 && m.capacity >= 0;
+  return sound ? status::kDone : status::kNotFound;
+}
+
+}  // namespace
+
+std::int64_t CapacityOf(int recordLength, std::int64_t blocks) {
+  return blocks * kBlockSize / recordLength + kFullReserve;
+}
+
+int CreateStore(const std::string& name, std::string_view date, int recordLength,
+                std::int64_t blocks, std::string_view header) {
+  if (name.empty() || recordLength < 1 || recordLength > kMaxRecordLength || blocks < 1 ||
+      blocks > (std::int64_t{1} << 40)) {
+    return status::kBadArgument;
+  }
+  if (Exists(name)) return status::kFileExists;
+  const std::string directory = DirectoryOf(name);
+  struct statvfs vfs {};
+  if (statvfs(directory.c_str(), &vfs) != 0) return status::kNotFound;
+  const auto room = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+  if (room < static_cast<std::uint64_t>(blocks) * kBlockSize) return status::kDiskFull;
+
+  // A log or index left behind by a deleted file must not be taken for the
+  // new file's.
+  RemoveCompanions(name);
+  const std::string building = name + ".creating" + std::to_string(getpid());
+  RemoveWithCompanions(building);
+  int st = BuildDatabase(building, date, recordLength, blocks, header);
+  if (st == status::kDone) st = MoveIntoPlace(building, name);
+  if (st == status::kDone) {
+    SyncDirectory(directory);
+  } else {
+    RemoveWithCompanions(building);
+  }
+  return st;
+}
+
+int OpenStore(const std::string& name, Store& s) {
+  if (!LooksLikeKeyedFile(name)) return status::kNotFound;
+  // No SQLITE_OPEN_CREATE: a file that vanished in the meantime is not made
+  // again. Until the file has proved to be ours, nothing may be written.
+  if (sqlite3_open_v2(name.c_str(), &s.conn.db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                      nullptr) != SQLITE_OK ||
+      Execute(s.conn, "PRAGMA query_only = 1") != SQLITE_OK) {
+    return status::kNotFound;
+  }
+  sqlite3_busy_timeout(s.conn.db, kBusyTimeoutMs);
+  const int st = ReadMeta(s);
+  if (st != status::kDone) return st;
+  if (!PrepareAll(s)) return status::kNotFound;
+  if (Execute(s.conn, "PRAGMA query_only = 0; PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+    return status::kDamaged;
+  }
+  return status::kDone;
+}
+
+}  // namespace qm::keyed

@@ -1,0 +1,287 @@
+// keyfile: looks into, dumps, loads and creates keyed files from the command
+// line, for users and tests.
+#include <charconv>
+#include <ctime>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/keyed.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFile = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: keyfile info FILE\n"
+    "       keyfile dump FILE\n"
+    "       keyfile load FILE\n"
+    "       keyfile create FILE --record-length N --blocks N [--header TEXT] [--date MM/DD/YY]\n"
+    "       keyfile --help\n"
+    "\n"
+    "  info    record length, records in use and capacity of a keyed file\n"
+    "  dump    one line per record in key order: the key, a tab, the record;\n"
+    "          bytes outside printable ASCII and the backslash are written \\xHH\n"
+    "  load    adds the records given on standard input as lines of the dump's\n"
+    "          form; each key is padded with blanks to 26 characters, as the\n"
+    "          programs' keys are. Nothing is added when a line is bad.\n"
+    "  create  a new, empty keyed file holding blocks * 128 / record length + 8\n"
+    "          records (record length 1-256); the date defaults to today\n"
+    "\n"
+    "Exit status: 0 done, 1 the file could not be used, 2 bad use.\n";
+
+int BadUse(std::string_view why) {
+  if (!why.empty()) std::cerr << "keyfile: " << why << "\n";
+  std::cerr << kUsage;
+  return kExitUsage;
+}
+
+std::string Meaning(int st) {
+  switch (st) {
+    case qm::status::kNotFound:
+      return "not found, or not a keyed file";
+    case qm::status::kInUse:
+      return "in use by another user, or access denied";
+    case qm::status::kFileExists:
+      return "already exists";
+    case qm::status::kFileFull:
+      return "the file is full";
+    case qm::status::kDiskFull:
+      return "the disk is full";
+    case qm::status::kDamaged:
+      return "the file is damaged";
+    case qm::status::kBadArgument:
+      return "bad argument";
+    default:
+      return "failed with status " + std::to_string(st);
+  }
+}
+
+int FileError(const std::string& file, int st) {
+  std::cerr << "keyfile: " << file << ": " << Meaning(st) << "\n";
+  return kExitFile;
+}
+
+// ------------------------------------------------------------- line form
+
+std::string Escaped(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7e || c == '\\') {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0x0f];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Unescaped(std::string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
+    const int high = HexValue(text[i + 2]);
+    const int low = HexValue(text[i + 3]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+    i += 3;
+  }
+  return true;
+}
+
+struct LoadRecord {
+  std::string key;
+  std::string record;
+};
+
+// One input line: an error text, or "" when the line is good.
+std::string ParseLine(std::string_view line, LoadRecord& r) {
+  const auto tab = line.find('\t');
+  if (tab == std::string_view::npos) return "no tab between key and record";
+  if (!Unescaped(line.substr(0, tab), r.key)) return "bad \\xHH in the key";
+  if (!Unescaped(line.substr(tab + 1), r.record)) return "bad \\xHH in the record";
+  if (r.key.size() > static_cast<std::size_t>(qm::kMaxKeyLength)) {
+    return "key longer than 26 bytes";
+  }
+  if (r.record.size() > static_cast<std::size_t>(qm::kMaxRecordLength)) {
+    return "record longer than 256 bytes";
+  }
+  r.key.resize(qm::kMaxKeyLength, ' ');
+  return "";
+}
+
+// ------------------------------------------------------------- commands
+
+// An open file that is closed when the command ends.
+struct OpenKeyedFile {
+  qm::FileServices fs;
+  int handle = 0;
+  int status = 0;
+  OpenKeyedFile(const std::string& file, int mode) {
+    qm::InitFileServices(fs);
+    status = qm::OpenFile(fs, file, mode, handle);
+  }
+};
+
+int Info(const std::string& file) {
+  OpenKeyedFile f(file, qm::openmode::kReadOnly);
+  if (f.status != 0) return FileError(file, f.status);
+  std::string info;
+  std::string header;
+  int st = qm::FileInfo(f.fs, f.handle, info);
+  if (st != 0 && st != qm::status::kFileEmpty) return FileError(file, st);
+  if ((st = qm::ReadHeader(f.fs, f.handle, header)) != 0) return FileError(file, st);
+  const auto recordLength =
+      static_cast<unsigned char>(info[0]) | static_cast<unsigned char>(info[1]) << 8;
+  std::string text = header.substr(64);
+  text.erase(text.find_last_not_of(' ') + 1);
+  std::string date = header.substr(30, 8);
+  date.erase(date.find_last_not_of(' ') + 1);
+  std::cout << "record length: " << recordLength << "\n"
+            << "records in use: " << qm::InfoRecordsInUse(info) << "\n"
+            << "capacity: " << qm::InfoCapacity(info) << "\n"
+            << "created: " << date << "\n"
+            << "header: " << text << "\n";
+  return kExitDone;
+}
+
+int Dump(const std::string& file) {
+  OpenKeyedFile f(file, qm::openmode::kReadOnly);
+  if (f.status != 0) return FileError(file, f.status);
+  std::string key;
+  qm::RecPtr ptr = 0;
+  std::int64_t dumped = 0;
+  int st = qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr);
+  for (; st == 0; st = qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr)) {
+    std::string record;
+    if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+    std::cout << Escaped(key) << '\t' << Escaped(record) << '\n';
+    ++dumped;
+  }
+  if (st != qm::status::kNoNextKey && st != qm::status::kFileEmpty) return FileError(file, st);
+  std::string info;
+  qm::FileInfo(f.fs, f.handle, info);
+  const std::int64_t inUse = qm::InfoRecordsInUse(info);
+  if (inUse > dumped) {
+    std::cerr << "keyfile: " << file << ": " << inUse - dumped
+              << " records under other key numbers are not shown\n";
+  }
+  return std::cout.good() ? kExitDone : kExitFile;
+}
+
+int Load(const std::string& file) {
+  std::vector<LoadRecord> records;
+  std::string line;
+  for (int lineNo = 1; std::getline(std::cin, line); ++lineNo) {
+    LoadRecord r;
+    const std::string error = ParseLine(line, r);
+    if (!error.empty()) {
+      std::cerr << "keyfile: line " << lineNo << ": " << error << "; nothing was added\n";
+      return kExitFile;
+    }
+    records.push_back(std::move(r));
+  }
+  OpenKeyedFile f(file, qm::openmode::kShared);
+  if (f.status != 0) return FileError(file, f.status);
+  int st = qm::WriteLock(f.fs, f.handle);
+  if (st != 0) return FileError(file, st);
+  bool full = false;
+  for (const LoadRecord& r : records) {
+    qm::RecPtr ptr = 0;
+    st = qm::AddKey(f.fs, f.handle, 1, r.key, ptr, r.record);
+    if (st == qm::status::kFileFull) {
+      full = true;
+    } else if (st != 0) {
+      return FileError(file, st);  // closing without the release keeps nothing
+    }
+  }
+  if ((st = qm::ReleaseLock(f.fs, f.handle)) != 0) return FileError(file, st);
+  std::cout << "keyfile: " << records.size() << " records added to " << file << "\n";
+  if (full) std::cerr << "keyfile: " << file << ": the file is now full\n";
+  return kExitDone;
+}
+
+bool Number(std::string_view text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m/%d/%y", &local);
+  return text;
+}
+
+int Create(const std::string& file, const std::vector<std::string>& options) {
+  int recordLength = 0;
+  int blocks = 0;
+  std::string header;
+  std::string date = Today();
+  for (std::size_t i = 0; i < options.size(); i += 2) {
+    const std::string& name = options[i];
+    if (i + 1 >= options.size()) return BadUse(name + " needs a value");
+    const std::string& value = options[i + 1];
+    if (name == "--record-length") {
+      if (!Number(value, recordLength) || recordLength < 1 || recordLength > qm::kMaxRecordLength) {
+        return BadUse("--record-length must be a number from 1 to 256");
+      }
+    } else if (name == "--blocks") {
+      if (!Number(value, blocks) || blocks < 1) return BadUse("--blocks must be a number above 0");
+    } else if (name == "--header") {
+      if (value.size() > 64) return BadUse("--header takes at most 64 characters");
+      header = value;
+    } else if (name == "--date") {
+      if (value.size() > 8) return BadUse("--date takes at most 8 characters");
+      date = value;
+    } else {
+      return BadUse("unknown option " + name);
+    }
+  }
+  if (recordLength == 0 || blocks == 0) return BadUse("create needs --record-length and --blocks");
+  const int st = qm::CreateFile(file, date, recordLength, blocks, header);
+  return st == 0 ? kExitDone : FileError(file, st);
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return kExitDone;
+  }
+  if (args.size() < 2) return BadUse("");
+  const std::string& command = args[0];
+  const std::string& file = args[1];
+  const std::vector<std::string> options(args.begin() + 2, args.end());
+  if (command == "create") return Create(file, options);
+  if (!options.empty()) return BadUse("too many arguments");
+  if (command == "info") return Info(file);
+  if (command == "dump") return Dump(file);
+  if (command == "load") return Load(file);
+  return BadUse("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return Run(std::vector<std::string>(argv + 1, argv + argc));
+}
