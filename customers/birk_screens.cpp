@@ -8,16 +8,20 @@ namespace qm::birk {
 
 namespace {
 
+// The labels are drawn one after another over the same rows, two columns
+// side by side, and the balances beside them afterwards. Only the first label
+// clears the customer area ("L": every row below); the others erase just the
+// rest of their own row, so that they do not wipe what was drawn before them.
 constexpr std::array<const char*, kLabelCount> kLabels = {
-    "[M0340ZM0501ZL]CUSTOMER NAME.....:", "[M0601ZL]ADDRESS...........:",
-    "[M0701ZL]ADDRESS...........:",       "[M0801ZL]ADDRESS...........:",
-    "[M0901ZL]TELEPHONE.........:",       "[M1001ZL]ACCOUNT TYPE (R/B):",
-    "[M1101ZL]SERVICE CHG. CODE.:",       "[M1201ZL]TERMS CODE........:",
-    "[M1301ZL]SALES TAX CODE....:",       "[M1401ZL]DISCOUNT PERCENT..:",
-    "[M1501ZL]CREDIT LIMIT......:",       "[M0547ZL]DATE LAST DEBIT...:",
-    "[M0647ZL]AMOUNT LAST DEBIT.:",       "[M0747ZL]Y.T.D. DEBITS.....:",
-    "[M0847ZL]DATE LAST CREDIT..:",       "[M0947ZL]AMOUNT LAST CREDIT:",
-    "[M1047ZL]Y.T.D. CREDITS....:"};
+    "[M0340ZM0501ZL]CUSTOMER NAME.....:", "[M0601Z]ADDRESS...........:",
+    "[M0701Z]ADDRESS...........:",        "[M0801Z]ADDRESS...........:",
+    "[M0901Z]TELEPHONE.........:",        "[M1001Z]ACCOUNT TYPE (R/B):",
+    "[M1101Z]SERVICE CHG. CODE.:",        "[M1201Z]TERMS CODE........:",
+    "[M1301Z]SALES TAX CODE....:",        "[M1401Z]DISCOUNT PERCENT..:",
+    "[M1501Z]CREDIT LIMIT......:",        "[M0547Z]DATE LAST DEBIT...:",
+    "[M0647Z]AMOUNT LAST DEBIT.:",        "[M0747Z]Y.T.D. DEBITS.....:",
+    "[M0847Z]DATE LAST CREDIT..:",        "[M0947Z]AMOUNT LAST CREDIT:",
+    "[M1047Z]Y.T.D. CREDITS....:"};
 
 constexpr std::string_view kEditRegularScript =
     "[H]<A052125063A062125064A072125064A082125064A092112067C102101068N112101071N122101045"
@@ -47,14 +51,14 @@ void FillScripts(Program& p) {
   s[kAccept] = "[M20011H]ACCEPT (Y/N):     (D=DELETE)[H]<C001701>";
   s[kAddQuestion] = "[M0340HB]CUSTOMER NOT ON FILE  ADD (Y/N):<Y007301029>";
   s[kClearPrompt] = "[M2001S50]<>";
-  s[kCurrentBalance] = "[M0347ZL]CURRENT BALANCE...:<Q006612!";
+  s[kCurrentBalance] = "[M0347Z]CURRENT BALANCE...:<Q006612!";
   s[kEditRegular] = kEditRegularScript;
   s[kShowRegular] = kShowRegularScript;
   s[kDeleteQuestion] = "[M2001KHB]DELETE (Y/N):[H]<Y001501>";
   s[kAgeingLabels] =
-      "[M1247ZL]CURRENT ACTIVITY..:[M1347]  1 - @@@.........:[M1447]@@@ - @@@.........:"
+      "[M1247Z]CURRENT ACTIVITY..:[M1347]  1 - @@@.........:[M1447]@@@ - @@@.........:"
       "[M1547]OVER @@@..........:<>";
-  s[kBalanceForward] = "[M1747ZL]BALANCE FORWARD...:<Q176612!";
+  s[kBalanceForward] = "[M1747Z]BALANCE FORWARD...:<Q176612!";
   s[kEditBalanceForward] = InsertedBeforeEnd(kEditRegularScript, kEditAgeingFields);
   s[kShowBalanceForward] = InsertedBeforeEnd(kShowRegularScript, kShowAgeingFields);
   s[kControlReportQuestion] =
