@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/ar_system.h"
+#include "files/company.h"
 #include "files/customer.h"
 #include "shared/frame.h"
 #include "tests/support/testing.h"
