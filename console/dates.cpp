@@ -106,7 +106,7 @@ int DaysToDate(int days, std::string& text) {
   text = "        ";
   if (days < kFirstDay || days > kLastDay) return 1;
   const Civil c = CivilFromDays(days + kOriginFromEpoch);
-  char buf[16];
+  char buf[40];  // wide enough for any int values
   std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", c.month, c.day, c.year % 100);
   text = buf;
   return 0;
