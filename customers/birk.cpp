@@ -165,7 +165,11 @@ void FinishBirk(Birk& b) {
     p.PrintingFlag = "N";  // the report is complete
   }
   const bool toMainMenu = p.NextProgram.empty() || p.NextProgram == kMainMenu;
-  p.common.PassedCustomerId = toMainMenu ? "" : b.lastId;
+  if (toMainMenu) {
+    p.common.PassedCustomerId.clear();
+  } else if (!b.lastId.empty()) {
+    p.common.PassedCustomerId = b.lastId;
+  }
 }
 
 // ----------------------------------------------------------------- screens
@@ -474,7 +478,6 @@ void RunBirk(Program& p) {
   BeginProgram(p, kBanner);
   FillScripts(p);
   b->blankRecord = NewCustomerTemplate();
-  b->lastId = p.common.PassedCustomerId;
   p.BeforeEnd = [b](Program&) { FinishBirk(*b); };
   StartProgram(p);
   p.report.ReportWidth = 80;
@@ -487,6 +490,7 @@ void RunBirk(Program& p) {
   Step first = Step::kIdPrompt;
   if (!IsBlank(p.common.PassedCustomerId)) {
     b->id = AsCustomerId(p.common.PassedCustomerId);
+    b->lastId = b->id;
     RunScreen(p, ScriptOf(*b, kCustomerIdLabel));
     first = Step::kLookUp;
   }
