@@ -145,6 +145,23 @@ TEST(BirkRules, StartsOnThePassedCustomerAndPassesTheLastOneOn) {
   EXPECT_EQ(run.passed, "C1    ");
 }
 
+TEST(BirkRules, UnknownTaxCodeIsRefusedAndEditingResumesThere) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  // Tax code 7 is not in the file: the message, then the cursor is on the
+  // tax code, where 5 is typed and the rest of the screen is passed.
+  std::string keys = "N{ENTER}C9{ENTER}{ENTER}NINTH{ENTER}";
+  for (int i = 0; i < 7; ++i) keys += "{ENTER}";
+  keys += "7{ENTER}";
+  for (int i = 0; i < 8; ++i) keys += "{ENTER}";
+  keys += "{ENTER}5{ENTER}";
+  for (int i = 0; i < 8; ++i) keys += "{ENTER}";
+  const BirkRun run = RunBirk(keys + "{ENTER}{ESC}");
+  EXPECT_TRUE(AnyScreenHas(run.screens, "INVALID TAX CODE!"));
+  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(CustomerRecord("C9").substr(121, 3), "005");
+}
+
 TEST(BirkRules, FullCustomerFile) {
   testing::ScopedDataDir dir;
   testing::ArCompanySpec spec;
