@@ -522,23 +522,23 @@ bool TryText(const FieldSpec& f, FieldEdit& e, std::string candidate, int cursor
 bool TypeCharacter(const FieldSpec& f, FieldEdit& e, char ch, bool insert) {
   if (f.type == 'Y') {
     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (!TryText(f, e, std::string(1, ch), 1)) return false;
     e.fresh = false;
-    return TryText(f, e, std::string(1, ch), 1);
+    return true;
   }
-  if (e.fresh) {
-    e.fresh = false;
-    e.text.clear();
-    e.cursor = 0;
-  }
-  if (e.cursor >= f.len) return false;
-  std::string candidate = e.text;
-  const auto at = static_cast<std::size_t>(e.cursor);
+  // A refused key leaves a fresh edit fresh: the value stays as it was.
+  const int cursor = e.fresh ? 0 : e.cursor;
+  if (cursor >= f.len) return false;
+  std::string candidate = e.fresh ? std::string() : e.text;
+  const auto at = static_cast<std::size_t>(cursor);
   if (candidate.size() < at) candidate.resize(at, ' ');
   if (insert || at == candidate.size())
     candidate.insert(at, 1, ch);
   else
     candidate[at] = ch;
-  return TryText(f, e, std::move(candidate), e.cursor + 1);
+  if (!TryText(f, e, std::move(candidate), cursor + 1)) return false;
+  e.fresh = false;
+  return true;
 }
 
 // Cursor keys, HOME, END, BKSP, DEL and INS; the first of them turns a fresh

@@ -22,8 +22,10 @@ std::optional<int> TwoDigits(std::string_view s, std::size_t pos) {
 
 constexpr std::string_view kFieldLetters = "ACYINQDacnqdy";
 
-// "<" + specs + ">" or "!" (tail is the text after the "<").
+// "<" + specs + ">" or "!" (tail is the text after the "<"). A show-only
+// list is also written "<" + specs + "!>" ("<C022902!>").
 std::optional<FieldList> ParseFieldList(std::string_view tail) {
+  if (tail.size() >= 2 && tail.substr(tail.size() - 2) == "!>") tail.remove_suffix(1);
   if (tail.empty()) return std::nullopt;
   const char end = tail.back();
   if (end != '>' && end != '!') return std::nullopt;

@@ -282,6 +282,7 @@ void CloseList(Console& c, const std::vector<std::string>& list) {
   auto& impl = *c.impl;
   const int number = Digits2(list[0], 0);
   CloseListWindow(impl, number);
+  ShowBottomLine(impl, "");
   Present(impl);
 }
 

@@ -58,9 +58,9 @@ struct TerminalState {
 // and reverse.
 void ChooseLooks(TerminalState& t) {
   const char* noColour = std::getenv("NO_COLOR");
-  t.colours = has_colors() && COLORS >= 8 && (noColour == nullptr || *noColour == '\0');
+  t.colours = has_colors() && (noColour == nullptr || *noColour == '\0');
+  if (t.colours) t.colours = start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 5;
   if (t.colours) {
-    start_color();
     init_pair(1, COLOR_WHITE, COLOR_BLUE);
     init_pair(2, COLOR_YELLOW, COLOR_BLUE);
     init_pair(3, COLOR_BLACK, COLOR_CYAN);

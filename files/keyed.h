@@ -74,7 +74,8 @@ int InitFileServices(FileServices& fs);
 // Creates an empty keyed file. Capacity (records) = blocks * 128 / recordLength
 // + 8, so that a file sized for n records by the installation or the data-file
 // utility takes all n before it reports itself full. 111 when the file exists,
-// 122 when the disk is full.
+// 121 when the disk has no room for it (the installation and the data-file
+// utility test 121), 2 when the directory cannot be used.
 int CreateFile(const std::string& name, std::string_view date, int recordLength, int blocks,
                std::string_view header);
 

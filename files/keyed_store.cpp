@@ -111,7 +111,7 @@ bool LooksLikeKeyedFile(const std::string& name) {
 
 int CreationStatus(sqlite3* db, int rc) {
   const int st = StatusOf(db, rc);
-  if (st == status::kDiskFull) return st;
+  if (st == status::kDiskFull) return status::kFileFull;
   if ((rc & 0xff) == SQLITE_CANTOPEN) return status::kNotFound;
   return st == status::kDone ? status::kDone : status::kDamaged;
 }
@@ -150,7 +150,7 @@ int BuildDatabase(const std::string& path, std::string_view date, int recordLeng
   }
   // Closing the last connection folds the log into the file; a log left
   // behind would not follow the file to its name.
-  return SizeOf(path + "-wal") > 0 ? status::kDiskFull : status::kDone;
+  return SizeOf(path + "-wal") > 0 ? status::kFileFull : status::kDone;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -245,7 +245,7 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
   struct statvfs vfs {};
   if (statvfs(directory.c_str(), &vfs) != 0) return status::kNotFound;
   const auto room = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-  if (room < static_cast<std::uint64_t>(blocks) * kBlockSize) return status::kDiskFull;
+  if (room < static_cast<std::uint64_t>(blocks) * kBlockSize) return status::kFileFull;
 
   // A log or index left behind by a deleted file must not be taken for the
   // new file's.

@@ -41,7 +41,7 @@ struct Store {
 // Capacity in records of a file created with these sizes.
 std::int64_t CapacityOf(int recordLength, std::int64_t blocks);
 
-// 0, 111 (exists), 122 (no room on the disk), 128 (bad sizes), 2 (the
+// 0, 111 (exists), 121 (no room on the disk for it), 128 (bad sizes), 2 (the
 // directory cannot be used), 127 (anything else).
 int CreateStore(const std::string& name, std::string_view date, int recordLength,
                 std::int64_t blocks, std::string_view header);

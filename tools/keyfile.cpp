@@ -47,8 +47,8 @@ std::string Meaning(int st) {
       return "in use by another user, or access denied";
     case qm::status::kFileExists:
       return "already exists";
-    case qm::status::kFileFull:
-      return "the file is full";
+    case qm::status::kFileFull:  // from CreateFile: no room for the file
+      return "not enough room on the disk";
     case qm::status::kDiskFull:
       return "the disk is full";
     case qm::status::kDamaged:

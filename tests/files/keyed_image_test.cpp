@@ -1,0 +1,127 @@
+// Rebuilding a keyed file at a new size through its block image, as the
+// data-file utility does.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/files/keyed_fixture.h"
+
+namespace qm {
+namespace {
+
+using testing::Key;
+using Entry = std::tuple<int, std::string, std::string>;  // key number, key, record
+
+std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
+  std::vector<Entry> entries;
+  for (int keyNo = 1; keyNo <= 2; ++keyNo) {
+    std::string key;
+    RecPtr ptr = 0;
+    for (int st = FindKey(fs, handle, findmode::kFirst, keyNo, key, ptr); st == 0;
+         st = FindKey(fs, handle, findmode::kNext, keyNo, key, ptr)) {
+      std::string record;
+      EXPECT_EQ(ReadRecord(fs, handle, ptr, record), 0);
+      entries.emplace_back(keyNo, key, record);
+    }
+  }
+  return entries;
+}
+
+struct ImageTest : testing::KeyedFileFixture {
+  std::vector<Entry> original;
+
+  void SetUp() override {
+    KeyedFileFixture::SetUp();
+    Make(42, 200);
+    const std::vector<Entry> added = {
+        {1, Key("CUST01"), "first   "},
+        {1, Key("CUST01"), "second, same key"},
+        {2, "SHORT", std::string("\0\x01packed\xff  ", 11)},
+        {1, std::string(26, '\xfe'), std::string(256, 'x')},
+        {1, Key("A"), ""},
+    };
+    for (int i = 0; i < 40; ++i) {
+      const std::string n = std::to_string(100 + i);
+      AddOne({1, Key("BULK" + n), n + std::string(30, ' ') + n});
+    }
+    for (const Entry& e : added) AddOne(e);
+    original = EveryEntry(fs, handle);
+  }
+  void AddOne(const Entry& e) {
+    RecPtr ptr = 0;
+    ASSERT_EQ(AddKey(fs, handle, std::get<0>(e), std::get<1>(e), ptr, std::get<2>(e)), 0);
+  }
+
+  // Copies every block into a new file; returns the new file's handle.
+  int CopyInto(const std::string& target, int recordLength, int blocks) {
+    EXPECT_EQ(CreateFile(target, "02/03/94", recordLength, blocks, "NEW SIZE"), 0);
+    int out = 0;
+    EXPECT_EQ(OpenFile(fs, target, openmode::kExclusive, out), 0);
+    std::string block;
+    EXPECT_EQ(ReadHeader(fs, handle, block), 0);
+    int blockNo = 1;
+    for (int st = ReadRelative(fs, handle, blockNo, block); st == 0;
+         st = ReadRelative(fs, handle, ++blockNo, block)) {
+      EXPECT_EQ(block.size(), 128u);
+      EXPECT_EQ(WriteRelative(fs, out, blockNo, block), 0) << "block " << blockNo;
+    }
+    EXPECT_GT(blockNo, 2) << "the records take data blocks";
+    return out;
+  }
+};
+
+TEST_F(ImageTest, RebuildKeepsEveryRecordAndKeyInOrder) {
+  const int copy = CopyInto(dir.file("NEW.DXY"), 42, 500);
+  EXPECT_EQ(EveryEntry(fs, copy), original);
+  std::string info;
+  ASSERT_EQ(FileInfo(fs, copy, info), 0);
+  EXPECT_EQ(InfoRecordsInUse(info), 45);
+  EXPECT_EQ(InfoCapacity(info), 500 * 128 / 42 + 8) << "the new file keeps its own size";
+  // The copy survives closing and reopening.
+  ASSERT_EQ(CloseFile(fs, copy), 0);
+  int reopened = 0;
+  ASSERT_EQ(OpenFile(fs, dir.file("NEW.DXY"), openmode::kReadOnly, reopened), 0);
+  EXPECT_EQ(EveryEntry(fs, reopened), original);
+}
+
+TEST_F(ImageTest, ReadPastTheLastBlockGives126) {
+  std::string header;
+  ASSERT_EQ(ReadHeader(fs, handle, header), 0);
+  const auto blocks = static_cast<int>(static_cast<unsigned char>(header[8]) |
+                                       static_cast<unsigned char>(header[9]) << 8);
+  std::string block;
+  EXPECT_EQ(ReadRelative(fs, handle, blocks, block), 0);
+  EXPECT_EQ(ReadRelative(fs, handle, blocks + 1, block), status::kEndOfFile);
+  EXPECT_EQ(ReadRelative(fs, handle, 0, block), status::kBadArgument);
+}
+
+TEST_F(ImageTest, OnlyAnEmptyFileTakesAnImage) {
+  std::string header;
+  ASSERT_EQ(ReadHeader(fs, handle, header), 0);
+  EXPECT_EQ(WriteRelative(fs, handle, 1, header), status::kBadArgument);
+  EXPECT_EQ(EveryEntry(fs, handle), original);
+}
+
+TEST_F(ImageTest, ABadImageAddsNothing) {
+  const std::string target = dir.file("BAD.DXY");
+  ASSERT_EQ(CreateFile(target, "", 42, 500, ""), 0);
+  int out = 0;
+  ASSERT_EQ(OpenFile(fs, target, openmode::kExclusive, out), 0);
+  std::string block;
+  ASSERT_EQ(ReadRelative(fs, handle, 1, block), 0);
+  ASSERT_EQ(WriteRelative(fs, out, 1, block), 0);
+  ASSERT_EQ(ReadRelative(fs, handle, 2, block), 0);
+  EXPECT_EQ(WriteRelative(fs, out, 3, block), status::kBadArgument) << "blocks come in order";
+  block[0] = '\0';  // no key number 0
+  ASSERT_EQ(WriteRelative(fs, out, 2, block), 0);
+  int last = 0;
+  for (int blockNo = 3; ReadRelative(fs, handle, blockNo, block) == 0; ++blockNo) {
+    last = WriteRelative(fs, out, blockNo, block);
+  }
+  EXPECT_EQ(last, status::kDamaged) << "the last block completes the image and shows the fault";
+  std::string info;
+  EXPECT_EQ(FileInfo(fs, out, info), status::kFileEmpty);
+}
+
+}  // namespace
+}  // namespace qm

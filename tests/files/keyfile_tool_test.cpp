@@ -1,0 +1,151 @@
+// The keyfile command-line tool, run as users run it.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/files/keyed_fixture.h"
+
+namespace qm {
+namespace {
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct KeyfileTool : ::testing::Test {
+  testing::TempDir dir;
+
+  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
+    const std::string in = dir.file("stdin"), out = dir.file("stdout"), err = dir.file("stderr");
+    std::ofstream(in, std::ios::binary) << input;
+    std::string command = Quoted(std::string(QM_BUILD_DIR) + "/keyfile");
+    for (const std::string& a : args) command += " " + Quoted(a);
+    command += " <" + Quoted(in) + " >" + Quoted(out) + " 2>" + Quoted(err);
+    const int wstatus = std::system(command.c_str());
+    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Created(const std::string& base, int recordLength = 42, int blocks = 100) {
+    const std::string name = dir.file(base);
+    const Result r = Run({"create", name, "--record-length", std::to_string(recordLength),
+                          "--blocks", std::to_string(blocks), "--date", "01/02/93"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return name;
+  }
+};
+
+TEST_F(KeyfileTool, HelpAndBadUse) {
+  const Result help = Run({"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_NE(help.out.find("usage: keyfile info FILE"), std::string::npos);
+  const std::string name = dir.file("F.DXY");
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{}, "usage: keyfile"},
+      {{"info"}, "usage: keyfile"},
+      {{"frob", name}, "unknown command frob"},
+      {{"info", name, "extra"}, "too many arguments"},
+      {{"create", name, "--blocks", "10"}, "create needs --record-length and --blocks"},
+      {{"create", name, "--record-length", "0", "--blocks", "10"},
+       "--record-length must be a number from 1 to 256"},
+      {{"create", name, "--record-length", "42", "--blocks", "ten"},
+       "--blocks must be a number above 0"},
+      {{"create", name, "--record-length", "42", "--blocks"}, "--blocks needs a value"},
+      {{"create", name, "--colour", "red"}, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.exit, 2) << c.says;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(name)) << "bad use creates nothing";
+}
+
+TEST_F(KeyfileTool, CreateLoadInfoDump) {
+  const std::string name = Created("ARMST000.DXY");
+  EXPECT_EQ(Run({"create", name, "--record-length", "42", "--blocks", "100"}).exit, 1);
+  const std::string lines =
+      "B\t\\x00\\x01packed\\x5C\\xFF  \n"
+      "A\tfirst A\n"
+      "A\tsecond A\n";
+  const Result load = Run({"load", name}, lines);
+  ASSERT_EQ(load.exit, 0) << load.err;
+  const Result info = Run({"info", name});
+  EXPECT_EQ(info.exit, 0);
+  EXPECT_EQ(info.out,
+            "record length: 42\nrecords in use: 3\ncapacity: 312\ncreated: 01/02/93\nheader: \n");
+  const std::string pad(25, ' ');
+  const Result dump = Run({"dump", name});
+  EXPECT_EQ(dump.exit, 0);
+  EXPECT_EQ(dump.out, "A" + pad + "\tfirst A\nA" + pad + "\tsecond A\nB" + pad +
+                          "\t\\x00\\x01packed\\x5C\\xFF  \n");
+  // A dump loads into another file unchanged.
+  const std::string copy = Created("COPY.DXY");
+  ASSERT_EQ(Run({"load", copy}, dump.out).exit, 0);
+  EXPECT_EQ(Run({"dump", copy}).out, dump.out);
+}
+
+TEST_F(KeyfileTool, BadLinesLoadNothing) {
+  const std::string name = Created("F.DXY");
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  for (const Case& c : {Case{"no tab here", "no tab"}, Case{"K\tbad \\x4", "bad \\xHH"},
+                        Case{"K\\q\trecord", "bad \\xHH in the key"},
+                        Case{"123456789012345678901234567\tr", "key longer than 26"}}) {
+    const Result r = Run({"load", name}, std::string("GOOD\tline\n") + c.line + "\n");
+    EXPECT_EQ(r.exit, 1) << c.line;
+    EXPECT_NE(r.err.find("line 2: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_NE(Run({"info", name}).out.find("records in use: 0\n"), std::string::npos);
+}
+
+TEST_F(KeyfileTool, FilesItCannotUseGiveAClearError) {
+  const std::string text = dir.file("TEXT.DXY");
+  std::ofstream(text) << "just some text\n";
+  const std::string empty = dir.file("EMPTY.DXY");
+  std::ofstream{empty};
+  const std::string truncated = Created("TRUNC.DXY");
+  ASSERT_EQ(Run({"load", truncated},
+                [] {
+                  std::string lines;
+                  for (int i = 0; i < 300; ++i)
+                    lines += "KEY" + std::to_string(i) + "\t" + std::string(42, 'r') + "\n";
+                  return lines;
+                }())
+                .exit,
+            0);
+  const std::string whole = Slurp(truncated);
+  std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
+  for (const std::string& name : {text, empty, truncated, dir.file("MISSING.DXY")}) {
+    for (const char* command : {"info", "dump", "load"}) {
+      const Result r = Run({command, name});
+      EXPECT_EQ(r.exit, 1) << command << " " << name;
+      EXPECT_EQ(r.err, "keyfile: " + name + ": not found, or not a keyed file\n");
+    }
+  }
+  EXPECT_EQ(Run({"create", dir.file("NO/DIR.DXY"), "--record-length", "4", "--blocks", "1"}).exit,
+            1);
+}
+
+}  // namespace
+}  // namespace qm
