@@ -53,8 +53,8 @@ void MakeArCompany(const ArCompanySpec& spec) {
   CompanyHeaderFields header;
   header.name = kCompanyName;
   const CommonArea common = FreshCommonArea(kRunDate);
-  MakeCompanyFile(kCompany, header,
-                  {{"AR", NewArRecord("", ArFileCounts{}, spec.options, common)}});
+  MakeCompanyFile(kCompany, header, {{"AR", NewArRecord("", ArFileCounts{}, spec.options, common)}},
+                  "NNYNNNNN");
   MakeKeyedFile(kCustomerFile, spec.customerCapacity, {});
   std::vector<std::pair<std::string, std::string>> taxes;
   for (const std::string& code : spec.taxCodes)
