@@ -90,6 +90,11 @@ void HandOverTo(Program& p, std::string name) {
 }
 
 void EndProgram(Program& p) {
+  if (p.BeforeEnd) {
+    const std::function<void(Program&)> steps = std::move(p.BeforeEnd);
+    p.BeforeEnd = nullptr;
+    steps(p);
+  }
   if (p.PrintingFlag == "Y" && p.report.ControlReport) {
     try {
       PrintEndOfReport(p);

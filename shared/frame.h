@@ -67,6 +67,11 @@ struct Program {
   std::string systemDir;  // where the program files and menu files are
   bool trapArmed = false;
 
+  // The program's own closing steps (its report's end line, the values it
+  // hands on), run once at the start of EndProgram, however the end is
+  // reached: SELECT NEXT PROGRAM, a file failure or the error box.
+  std::function<void(Program&)> BeforeEnd;
+
   Program() = default;
   Program(Program&&) = default;
   Program& operator=(Program&&) = default;

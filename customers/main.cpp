@@ -1,0 +1,5 @@
+#include "customers/birk.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunBirk);
+}
