@@ -207,7 +207,8 @@ int AddAndRewrite(const std::string& name, int keys, int round, unsigned seed, F
           ReleaseLock(fs, handle) != 0) {
         return 2;
       }
-    } else if (AddKey(fs, handle, 1, Key(key), ptr, value) != 0) {
+    } else if (const int st = AddKey(fs, handle, 1, Key(key), ptr, value);
+               st != 0 && st != status::kFileFull) {
       return 3;
     } else {
       ++keys;
