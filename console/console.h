@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,6 +42,27 @@ struct FieldVar {
 // Raised when a headless key file runs out of keys; the program runner turns
 // it into exit status 3 with "keys exhausted" on standard error.
 struct KeysExhausted {};
+
+// Raised when a headless key file holds a {NAME} the notation does not know.
+// It is a kind of KeysExhausted, so a runner that knows only that one still
+// ends the run instead of waiting; a runner that knows it reports the message
+// and ends with exit status 2.
+struct KeyNotationError : KeysExhausted {
+  std::string message;
+  explicit KeyNotationError(std::string m) : message(std::move(m)) {}
+};
+
+// Raised when the terminal is smaller than 80 columns by 24 rows at start.
+struct TerminalTooSmall : std::runtime_error {
+  int cols = 0;
+  int rows = 0;
+  TerminalTooSmall(int c, int r);
+};
+
+// Raised when no terminal can be opened (no TERM, no terminal description).
+struct TerminalUnavailable : std::runtime_error {
+  explicit TerminalUnavailable(const std::string& reason);
+};
 
 struct ConsoleImpl;
 
@@ -103,9 +125,16 @@ void ResetScreen(Console& c);
 // The next field accepts the list key; shown in the key legend.
 void AllowListKey(Console& c);
 void Beep(Console& c);
+// How often the alarm has sounded (B directives, refused keys, Beep).
+int BeepCount(const Console& c);
 
-// Names the help text set ("MENU", "HELPAR", "ARHELP"); status 0 when found.
+// Names the help text set ("MENU", "HELPAR", "ARHELP"); status 0 when found,
+// 2 when <system directory>/<name>.HLP is missing (then no help lines show).
+// A help file holds lines "CODE text" with a 3-character message number or a
+// 6-character menu help code; other lines ("#" comments) are skipped.
 int SetHelpFile(Console& c, std::string_view name);
+// Where the help files are; by default the environment's QM_SYSTEM_DIR.
+void SetConsoleSystemDirectory(Console& c, std::string dir);
 
 // Shows the error code in the open SYSTEM ERROR box and waits for a key;
 // returns 27 for ESC, 13 for ENTER, otherwise the key's code.

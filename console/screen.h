@@ -41,6 +41,8 @@ struct VirtualScreen {
 
 // Unicode text of one code-page-437 byte, as UTF-8.
 std::string_view Cp437ToUtf8(std::uint8_t ch);
+// The Unicode code point of one code-page-437 byte.
+char32_t Cp437ToUnicode(std::uint8_t ch);
 // The code-page-437 byte of a Unicode code point; '?' when there is none.
 std::uint8_t UnicodeToCp437(char32_t cp);
 // A UTF-8 text turned into code-page-437 bytes (the form scripts are kept in).

@@ -13,7 +13,7 @@ namespace {
 using testing::ReadWholeFile;
 using testing::ScopedDataDir;
 
-int Run(const std::string& command) {
+int RunCommand(const std::string& command) {
   const int st = std::system((command + " >out.txt 2>err.txt </dev/null").c_str());
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
@@ -22,14 +22,14 @@ const std::string kLauncher = std::string(QM_BUILD_DIR) + "/quillmark";
 
 TEST(Launcher, OptionsAndBadUse) {
   ScopedDataDir dir;
-  EXPECT_EQ(Run(kLauncher + " --help"), 0);
+  EXPECT_EQ(RunCommand(kLauncher + " --help"), 0);
   EXPECT_NE(ReadWholeFile("out.txt").find("--printer"), std::string::npos);
-  EXPECT_EQ(Run(kLauncher + " --version"), 0);
+  EXPECT_EQ(RunCommand(kLauncher + " --version"), 0);
   EXPECT_NE(ReadWholeFile("out.txt").find("Quillmark"), std::string::npos);
-  EXPECT_EQ(Run(kLauncher + " --bogus"), 2);
-  EXPECT_EQ(Run(kLauncher + " --date 13/45/26"), 2);
+  EXPECT_EQ(RunCommand(kLauncher + " --bogus"), 2);
+  EXPECT_EQ(RunCommand(kLauncher + " --date 13/45/26"), 2);
   EXPECT_NE(ReadWholeFile("err.txt").find("MM/DD/YY"), std::string::npos);
-  EXPECT_EQ(Run(kLauncher + " --data /nonexistent/dir --keys /dev/null"), 2);
+  EXPECT_EQ(RunCommand(kLauncher + " --data /nonexistent/dir --keys /dev/null"), 2);
 }
 
 // A copy of the launcher beside an empty system directory: the main menu is
@@ -40,13 +40,13 @@ TEST(Launcher, MissingMainMenuIsShownAndEndsTheRun) {
   std::filesystem::create_directory("bin/system");
   std::filesystem::copy_file(kLauncher, "bin/quillmark");
   testing::WriteWholeFile("keys", "{ENTER}");
-  EXPECT_EQ(Run("bin/quillmark --date 12/22/26 --keys keys --screens screens"), 1);
+  EXPECT_EQ(RunCommand("bin/quillmark --date 12/22/26 --keys keys --screens screens"), 1);
   const std::vector<std::string> screens = testing::SplitScreens(ReadWholeFile("screens"));
   ASSERT_EQ(screens.size(), 1u);
   EXPECT_NE(screens[0].find(FreshCommonArea("12/22/26").MenuMissingText), std::string::npos);
   // No keys at all: the run cannot wait for ENTER and ends with status 3.
   testing::WriteWholeFile("keys", "");
-  EXPECT_EQ(Run("bin/quillmark --keys keys --screens screens"), 3);
+  EXPECT_EQ(RunCommand("bin/quillmark --keys keys --screens screens"), 3);
   EXPECT_NE(ReadWholeFile("err.txt").find("keys exhausted"), std::string::npos);
 }
 

@@ -42,7 +42,7 @@ TEST(NextProgramList, HeaderArithmetic) {
   CommonArea area;
   FillNextPrograms(area, 3);
   EXPECT_EQ(NextProgramList(area)[0],
-            "01Y000210101050002"
+            "01Y000210101048002"
             "03ABC<< SELECT NEXT PROGRAM >");
 }
 
@@ -152,7 +152,7 @@ TEST(PickFromFile, PagesThroughTwentyFiveKeys) {
   OpenAll(p);
   const std::string picked = PickFromFile(p, CustomerPick(), "");
   const std::vector<std::string> shown = testing::SplitScreens(screens);
-  ASSERT_EQ(shown.size(), 5u);
+  ASSERT_EQ(shown.size(), 6u);  // one screen before each key
   EXPECT_EQ(IdsShown(shown[0]).size(), 11u);
   EXPECT_EQ(IdsShown(shown[0]).front(), "C01");
   EXPECT_EQ(IdsShown(shown[1]).size(), 11u);

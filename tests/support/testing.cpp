@@ -66,7 +66,8 @@ void WriteWholeFile(const std::string& path, std::string_view contents) {
 }
 
 void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
-                     const std::vector<std::pair<std::string, std::string>>& records) {
+                     const std::vector<std::pair<std::string, std::string>>& records,
+                     std::string_view moduleFlags) {
   const std::string name = "COMPANY.D" + id;
   ASSERT_EQ(CreateFile(name, kRunDate, kCompanyRecordLength, kCompanyFileBlocks,
                        "COMPANY FILE - CREATED ON " + std::string(kRunDate)),
@@ -81,7 +82,10 @@ void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
     const int st = AddKey(fs, handle, 1, key, ptr, record);
     ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
   };
-  add("CO", BuildCompanyHeader(fields));
+  std::string header = BuildCompanyHeader(fields);
+  for (std::size_t m = 0; m < moduleFlags.size() && m * 2 < kModuleCodes.size(); ++m)
+    SetModuleFlag(header, kModuleCodes.substr(m * 2, 2), moduleFlags[m]);
+  add("CO", header);
   for (const auto& [key, record] : records) add(key, record);
   CloseFile(fs, handle);
 }

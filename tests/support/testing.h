@@ -37,9 +37,10 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, std::string_view contents);
 
 // Creates "COMPANY.D" + id with a header built from the fields and, when
-// given, more records (key, record).
+// given, more records (key, record) and the eight module flags (GL ... JC).
 void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
-                     const std::vector<std::pair<std::string, std::string>>& records = {});
+                     const std::vector<std::pair<std::string, std::string>>& records = {},
+                     std::string_view moduleFlags = "NNNNNNNN");
 
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);

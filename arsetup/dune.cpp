@@ -1,0 +1,427 @@
+#include "arsetup/dune.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arsetup/company_records.h"
+#include "arsetup/install_plan.h"
+#include "arsetup/option_screens.h"
+#include "console/disk.h"
+#include "files/ar_system.h"
+#include "files/company.h"
+#include "files/slots.h"
+#include "shared/convert.h"
+#include "shared/messages.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kBanner = "[W06M0101H]DUNE V4.20[M0012S45M00@@]";
+constexpr std::string_view kArModule = "AR";
+
+// Installation list.
+constexpr std::string_view kListHeader = "01Y01022032011600103< INSTALLATION OPTIONS >";
+constexpr std::array<std::string_view, 3> kListRows = {
+    " CALCULATE DISK SPACE REQUIREMENTS <096>",
+    " SET MODULE OPTIONS <096>",
+    " CREATE NEW DATA FILES <096>",
+};
+enum Step { kDiskSpaceStep = 1, kOptionsStep = 2, kCreateStep = 3 };
+constexpr std::string_view kRunDiskSpaceFirst = "CALCULATE DISK SPACE SELECTION MUST BE RUN FIRST";
+constexpr std::string_view kRunOptionsFirst = "SET MODULE OPTIONS SELECTION MUST BE RUN FIRST";
+
+// Step 1.
+constexpr std::string_view kReviewQuestion =
+    "[M0305KL]DISK SPACE REQUIREMENTS ALREADY CALCULATED BY WORKSHEET PROGRAM.[RM0005]DO YOU "
+    "WANT TO REVIEW THEM?:[H]<Y003401>";
+// The second paragraph line goes on at column 1 below the first ("[RM0001]":
+// an R alone would return to column 33).
+constexpr std::array<std::string_view, 3> kDiskSpaceIntro = {
+    "[M0101KL]<>",
+    "[M0101KL]This selection is used to determine the amount of disk space required for[R]your "
+    "Account Receivable files.<>",
+    "[M0233]Make your estimates slightly higher than[RM0001]you think you will need (10-20%) so "
+    "that "
+    "you won't run out of room.<>",
+};
+constexpr std::string_view kPathPrompt =
+    "[M0501KL]Enter the path name where your Accounts Receivable data file will be.<C064530>";
+constexpr std::string_view kPathShown = "<C064530!";
+constexpr std::string_view kCreatePathQuestion = "DO YOU WANT TO CREATE IT (Y/N):<Y003301>";
+constexpr std::string_view kCurrentDirectoryShort = "./";
+// The count prompts, in the order of kCountOrder.
+constexpr std::array<std::string_view, 6> kCountPrompts = {
+    "[M0801KL]Enter the number of customers in your Customer "
+    "file...................:[H]<N007305>",
+    "[M1001KL]Enter the largest number of monthly transactions that you will "
+    "have...:[H]<N007305>",
+    "[M1201KL]Enter the number of sales tax records that you will "
+    "have..............:[H]<N007305>",
+    "[M1401KL]Enter the number of G/L accounts to which you will post A/R "
+    "activity..:[H]<N007305>",
+    "[M1601KL]Enter the largest number of monthly G/L transfers that you will "
+    "have..:[H]<N007305>",
+    "[M1801KL]Enter the largest number of automatic transactions that you will "
+    "have.:[H]<N007305>",
+};
+constexpr int kGlTransfersEntry = 5;  // where N at the total goes back to
+constexpr std::string_view kSpaceAccept = "[M2001KL]ACCEPT (Y/N):[H]<Y001501>";
+
+// Step 3.
+constexpr std::array<std::string_view, 2> kCreateIntro = {
+    "[M0201KL]This selection is used to create all data files required to run the "
+    "Accounts[M0301KL]Receivable module.  The following files will be created with room for "
+    "the[M0401]indicated number of records.<>",
+    "[M0615KL]Customer File..............:[M0715]Transaction File...........:[M0815]Sales Tax "
+    "File.............:[M0915]G/L Account Dist File......:[M1015]G/L Transaction "
+    "File.......:[M1115]Automatic Transaction File.:<>",
+};
+constexpr int kFirstCountRow = 6;
+constexpr std::string_view kCreateAdvice =
+    "[M1401KL]If these file sizes are not correct, answer 'N' to the following question[R]and "
+    "rerun the CALCULATE DISK SPACE REQUIREMENTS selection.<>";
+constexpr std::string_view kCreateAccept = "[M1601KL]ACCEPT (Y/N):[H]<Y001501>";
+constexpr std::string_view kDeleteQuestion = "DELETE? (Y/N):<Y001701>";
+
+// Leaving half-way.
+constexpr std::string_view kAbandonBox = "030210101670<>";
+constexpr std::string_view kAbandonQuestion =
+    "[W03M0101KL]You have not completed all three steps necessary to installthis module.  "
+    "If you end the program now the information   that you have entered for Accounts "
+    "Receivable will be lost.[M0501KL]Do you want to end the program (Y/N):[H]<Y004001>";
+
+struct InstallState {
+  int stepCounter = 0;  // the steps finished: 0 to 3
+  bool worksheetValues = false;
+  std::string dataPath;
+  ArFileCounts counts;
+  ArOptions options;  // the defaults until the options step is accepted
+};
+
+const InstallFile& CountFile(int entry) {  // entry 1-6
+  return kInstallFiles.at(
+      static_cast<std::size_t>(kCountOrder.at(static_cast<std::size_t>(entry - 1))));
+}
+
+bool Escaped(const Program& p) {
+  return p.KeyCode > 1;
+}
+
+// A Y field whose answer counts only when it was not left with ESC.
+bool AnsweredYes(Program& p, std::string_view script, int preset) {
+  const int answer = AskYesNo(p, script, preset);
+  return !Escaped(p) && answer != 0;
+}
+
+// A Y/N question in the message box (the third line holds the field).
+bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
+  p.AnswerFlag = 0;
+  ShowMessage3(p, line1, "", question);
+  return !Escaped(p) && p.AnswerFlag != 0;
+}
+
+[[noreturn]] void Fail(Program& p, int st) {
+  p.FileStatus = st;
+  ErrorHandler(p);
+}
+
+void SetInstallFlag(Program& p, char flag) {
+  const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
+    SetModuleFlag(header, kArModule, flag);
+  });
+  if (st != 0) Fail(p, st);
+}
+
+// The end of the installation: the A/R flag back to "N" unless every step
+// was run, then the main menu. Returns when the user chooses to stay.
+void EndInstallation(Program& p, const InstallState& s) {
+  if (s.stepCounter == kDiskSpaceStep || s.stepCounter == kOptionsStep) {
+    OpenBox(p.console, kAbandonBox);
+    int endNow = 0;
+    RunScreen(p, kAbandonQuestion, {endNow});
+    CloseBox(p.console, kAbandonBox);
+    if (Escaped(p) || endNow == 0) return;
+  }
+  if (s.stepCounter != kCreateStep) {
+    SetInstallFlag(p, 'N');
+    p.common.ModuleCode = "MI";
+  }
+  ClearWorkArea(p.console);
+  p.NextProgram = kMainMenu;
+  EndProgram(p);
+}
+
+// Start: the header must exist and no other installation may be under way;
+// the flag "C" marks this one. A module already installed is left alone.
+void ClaimInstallation(Program& p, InstallState& s) {
+  char found = ' ';
+  const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
+    found = ModuleFlag(header, kArModule);
+    if (found != 'C' && found != 'Y' && found != 'I') SetModuleFlag(header, kArModule, 'C');
+  });
+  if (st == status::kKeyNotFound) {
+    ShowMessage(p, "COMPANY FILE HEADER FOR " + p.common.CompanyId);
+    EndProgram(p);
+  }
+  if (st != 0) {
+    ShowMessage(p, p.common.FileInUseText);
+    EndProgram(p);
+  }
+  if (found == 'Y' || found == 'I') {
+    ShowMessage(p, "MODULE ALREADY INSTALLED FOR THIS COMPANY");
+    EndProgram(p);
+  }
+  if (found == 'C') {
+    ShowMessage(p, p.common.InstallBusyText);
+    EndInstallation(p, s);
+  }
+}
+
+void LoadWorksheet(Program& p, InstallState& s) {
+  if (const auto w = ReadWorksheet(WorksheetFileName(p.common.CompanyId))) {
+    s.dataPath = w->dataPath;
+    s.counts = w->counts;
+    s.worksheetValues = true;
+  }
+}
+
+// ---- Step 1: CALCULATE DISK SPACE REQUIREMENTS -----------------------------
+
+std::string CurrentDirectoryPreset() {
+  std::string current;
+  if (GetCurrentDirectory(current) != 0 || current.size() > kDataPathWidth)
+    return std::string(kCurrentDirectoryShort);
+  return current;
+}
+
+// The directory of the data files; created when the user wants it. False:
+// ESC.
+bool AskDataPath(Program& p, InstallState& s) {
+  std::string preset = s.worksheetValues ? s.dataPath : CurrentDirectoryPreset();
+  for (;;) {
+    std::string typed = preset;
+    typed.resize(kDataPathWidth, ' ');
+    InputText(p, kPathPrompt, typed, static_cast<int>(kDataPathWidth));
+    if (Escaped(p)) return false;
+    preset.clear();  // a path refused is asked for again from an empty field
+    const std::string path = DataPathPrefix(typed);
+    // The trailing "/" must still fit the 30 characters of the record.
+    const int st = path.size() > kDataPathWidth ? 2 : CheckDirectory(path);
+    if (st >= 3) {
+      if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", kCreatePathQuestion)) continue;
+      if (MakeDirectory(path) != 0) {
+        ShowMessage(p, p.common.BadPathText);
+        continue;
+      }
+    } else if (st != 0) {
+      ShowMessage(p, p.common.BadPathText);
+      continue;
+    }
+    s.dataPath = path;
+    std::string shown = path;
+    RunScreen(p, kPathShown, {shown});
+    return true;
+  }
+}
+
+// One count (entry 1-6). False: ESC, back to the entry before.
+bool AskCount(Program& p, InstallState& s, int entry) {
+  const InstallFile& f = CountFile(entry);
+  int& count = s.counts.*f.count;
+  for (;;) {
+    int typed = count;
+    RunScreen(p, kCountPrompts.at(static_cast<std::size_t>(entry - 1)), {typed});
+    if (CountTooLarge(f, typed)) {
+      ShowMessage3(
+          p, "FILE SIZE IS TOO LARGE",
+          "THE MAXIMUM NUMBER OF RECORDS FOR THIS FILE IS " + std::to_string(MaximumCount(f)),
+          p.common.PressEnterText);
+      continue;
+    }
+    if (p.KeyCode == key::kEscCode) return false;
+    if (typed < 0) {  // a file cannot be sized for fewer than no records
+      ShowMessage(p, "THE NUMBER OF RECORDS MAY NOT BE NEGATIVE");
+      continue;
+    }
+    count = typed;
+    return true;
+  }
+}
+
+// The total and its ACCEPT question. False: N or ESC.
+bool AcceptTotalSpace(Program& p, const InstallState& s) {
+  RunScreen(p, "[M1901KL]You will need " + std::to_string(TotalSpace(s.counts)) +
+                   " bytes for your Accounts Receivable files<>");
+  return AnsweredYes(p, kSpaceAccept, -1);
+}
+
+void FinishDiskSpace(InstallState& s) {
+  s.stepCounter = std::max(s.stepCounter, 1);
+}
+
+void CalculateDiskSpace(Program& p, InstallState& s) {
+  if (s.worksheetValues) {
+    const int review = AskYesNo(p, kReviewQuestion, 0);
+    if (Escaped(p)) return;
+    if (review == 0) {
+      FinishDiskSpace(s);
+      return;
+    }
+  }
+  for (std::string_view line : kDiskSpaceIntro) RunScreen(p, line);
+  constexpr int kPathEntry = 0;
+  constexpr int kTotalEntry = 1 + static_cast<int>(kCountPrompts.size());
+  int entry = kPathEntry;
+  for (;;) {
+    if (entry == kPathEntry) {
+      if (!AskDataPath(p, s)) return;
+      entry = 1;
+    } else if (entry < kTotalEntry) {
+      entry += AskCount(p, s, entry) ? 1 : -1;
+    } else if (AcceptTotalSpace(p, s)) {
+      FinishDiskSpace(s);
+      return;
+    } else {
+      entry = kGlTransfersEntry;
+    }
+  }
+}
+
+// ---- Step 2: SET MODULE OPTIONS --------------------------------------------
+
+void SetModuleOptions(Program& p, InstallState& s) {
+  if (s.stepCounter == 0) {
+    ShowMessage(p, kRunDiskSpaceFirst);
+    return;
+  }
+  RunOptionScreens(p, kInstallationRules, s.options, [&](const ArOptions& accepted) {
+    s.options = accepted;
+    s.stepCounter = std::max(s.stepCounter, 2);
+    return true;
+  });
+}
+
+// ---- Step 3: CREATE NEW DATA FILES -----------------------------------------
+
+bool ConfirmFileSizes(Program& p, const InstallState& s) {
+  for (std::string_view line : kCreateIntro) RunScreen(p, line);
+  for (int entry = 1; entry <= static_cast<int>(kCountOrder.size()); ++entry) {
+    const int count = s.counts.*CountFile(entry).count;
+    RunScreen(p,
+              "[M" + TwoDigits(kFirstCountRow + entry - 1) + "44]" + std::to_string(count) + "<>");
+  }
+  RunScreen(p, kCreateAdvice);
+  return AnsweredYes(p, kCreateAccept, -1);
+}
+
+// Creates one data file; an existing one is kept unless the user has it
+// deleted. False: the disk is full (the partly created file is removed).
+bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
+  const std::string name = InstallFileName(f, s.dataPath, s.options.generation, p.common.CompanyId);
+  const std::string description(f.description);
+  if (FileExists(name) == 0) {
+    if (!ConfirmedInBox(p, description + " FOR COMPANY " + p.common.CompanyId + " ALREADY EXISTS",
+                        kDeleteQuestion))
+      return true;
+    if (const int st = DeleteDiskFile(name); st != 0) Fail(p, st);
+  }
+  RunScreen(p, "[M1801KLH]CREATING " + description + " FILE<>");
+  const int st =
+      CreateFile(name, p.common.RunDate, f.recordLength, FileBlocks(f, s.counts.*f.count),
+                 description + " FILE - CREATED " + p.common.RunDate);
+  if (st == status::kFileFull || st == status::kDiskFull) {
+    ShowMessage(p, "OUT OF SPACE WHILE CREATING " + description + " FILE");
+    if (FileExists(name) == 0) DeleteDiskFile(name);
+    return false;
+  }
+  if (st != 0) Fail(p, st);
+  return true;
+}
+
+// Replaces any A/R system record by the new one, under the write lock.
+bool StoreSystemRecord(Program& p, const std::string& record) {
+  FileSlot& slot = p.files.slot(kCompanySlot);
+  if (WriteLock(p.fileServices, slot.FileHandle) != 0) return false;
+  slot.LockHeld = true;
+  slot.KeyText = std::string(kArKey);
+  int st = FindKey(p, kCompanySlot, findmode::kExact);
+  if (st == 0) st = DeleteRecord(p, kCompanySlot);
+  if (st == 0 || st == status::kKeyNotFound) {
+    slot.KeyText = std::string(kArKey);
+    slot.RecText = record;
+    st = AddKey(p, kCompanySlot);
+  }
+  UnlockRecord(p, kCompanySlot);
+  return st == 0;
+}
+
+void CreateDataFiles(Program& p, InstallState& s) {
+  if (s.stepCounter < kOptionsStep) {
+    ShowMessage(p, s.stepCounter == 0 ? kRunDiskSpaceFirst : kRunOptionsFirst);
+    return;
+  }
+  if (!ConfirmFileSizes(p, s)) return;
+  for (const InstallFile& f : kInstallFiles)
+    if (!CreateDataFile(p, s, f)) return;
+  if (!StoreSystemRecord(p, NewArRecord(s.dataPath, s.counts, s.options, p.common))) {
+    ShowMessage(p, "ERROR CREATING ACCOUNTS RECEIVABLE SYSTEM FILE RECORD");
+    return;
+  }
+  SetInstallFlag(p, 'Y');
+  WriteWorksheet(WorksheetFileName(p.common.CompanyId), Worksheet{s.dataPath, s.counts});
+  s.stepCounter = kCreateStep;
+}
+
+// ---- The installation list ----------------------------------------------------
+
+// The list opens on the next step to run.
+std::vector<std::string> InstallationList(int stepCounter) {
+  std::vector<std::string> list{std::string(kListHeader)};
+  list[0].replace(3, 2, TwoDigits(std::min(stepCounter + 1, 3)));
+  for (std::string_view row : kListRows) list.emplace_back(row);
+  return list;
+}
+
+}  // namespace
+
+void RunDune(Program& p) {
+  BeginProgram(p, kBanner);
+  StartProgram(p);
+  InitFileServices(p.fileServices);
+  p.NextProgram = kMainMenu;
+  OpenCompanyFile(p);
+  ArmErrorTrap(p);
+  InstallState s;
+  ClaimInstallation(p, s);
+  LoadWorksheet(p, s);
+  for (;;) {
+    ClearWorkArea(p.console);
+    std::vector<std::string> list = InstallationList(s.stepCounter);
+    const int choice = ShowList(p, list);
+    CloseList(p, list);
+    switch (choice) {
+      case kDiskSpaceStep:
+        CalculateDiskSpace(p, s);
+        break;
+      case kOptionsStep:
+        SetModuleOptions(p, s);
+        break;
+      case kCreateStep:
+        CreateDataFiles(p, s);
+        if (s.stepCounter == kCreateStep) EndInstallation(p, s);
+        break;
+      case key::kListBack:
+      case key::kListTopMenu:
+        EndInstallation(p, s);
+        break;
+      default:
+        break;  // a page key: the list again
+    }
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,5 @@
+#include "arsetup/dune.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunDune);
+}

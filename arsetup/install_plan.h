@@ -1,0 +1,73 @@
+// What the A/R installation creates: the six data files with the record
+// counts they are sized for, the disk space each reserves, and the worksheet
+// file that keeps the data path and the counts between runs.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/ar_system.h"
+
+namespace qm {
+
+struct InstallFile {
+  std::string_view base;  // base name; ARMST and ARTRN add the generation digits
+  bool generationDigits;
+  std::string_view description;  // words used in messages
+  int ArFileCounts::*count;      // the count it is sized from
+  int bytesPerRecord;            // what one record costs on disk, for sizing
+  int recordLength;              // the record length given to CreateFile
+};
+
+// In creation order: customer master, transactions, sales tax, temporary G/L
+// transactions, G/L account distribution, automatic transactions.
+extern const std::array<InstallFile, 6> kInstallFiles;
+
+// The six counts in the order the user enters them (customers, transactions,
+// sales tax, G/L accounts, G/L transfers, automatic transactions), as indexes
+// into kInstallFiles.
+constexpr std::array<int, 6> kCountOrder = {0, 1, 2, 4, 3, 5};
+
+// No file may be sized above this many bytes.
+constexpr long long kMaxFileBytes = 4'000'000;
+// The least space a file reserves.
+constexpr long long kMinFileSpace = 2048;
+
+// The largest count a file accepts: 4,000,000 bytes over its bytes per record.
+long long MaximumCount(const InstallFile& f);
+bool CountTooLarge(const InstallFile& f, long long count);
+// Bytes reserved for count records: the bytes cut down to whole 128-byte
+// blocks, rounded up to whole units of 1024 bytes, at least 2048.
+long long FileSpace(const InstallFile& f, long long count);
+// The space in 128-byte blocks, as CreateFile takes it.
+int FileBlocks(const InstallFile& f, long long count);
+long long TotalSpace(const ArFileCounts& counts);
+
+// Full name: the data path (a plain prefix), the base name, the generation
+// digits for the customer and transaction files, ".D" and the company ID.
+std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int generation,
+                            std::string_view companyId);
+
+// A directory typed by the user, as the plain prefix of file names: cut at its
+// first blank, with a trailing "/" added when it lacks one ("" stays "").
+std::string DataPathPrefix(std::string_view typed);
+constexpr std::size_t kDataPathWidth = 30;
+
+// The worksheet file "ARTXT.D" + company ID: seven lines, the data path and
+// the six counts (customers, transactions, sales tax, G/L accounts, G/L
+// transfers, automatic transactions) as decimal numbers.
+struct Worksheet {
+  std::string dataPath;
+  ArFileCounts counts;
+};
+std::string WorksheetFileName(std::string_view companyId);
+std::string EncodeWorksheet(const Worksheet& w);
+// nullopt when the text is not a usable worksheet (a count that is not a
+// whole number, negative or too large for its file; a path that does not fit).
+std::optional<Worksheet> DecodeWorksheet(std::string_view text);
+std::optional<Worksheet> ReadWorksheet(const std::string& name);
+bool WriteWorksheet(const std::string& name, const Worksheet& w);
+
+}  // namespace qm

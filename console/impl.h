@@ -1,0 +1,117 @@
+// The inside of a Console: the virtual screen, the open boxes and list
+// windows, the help lines and the backend that shows the screen and reads
+// the keys. Internal to the console.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen.h"
+
+namespace qm {
+
+// A rectangle of absolute screen positions, frame included.
+struct Rect {
+  int top = 1, left = 1, bottom = 1, right = 1;
+  bool operator==(const Rect&) const = default;
+};
+
+// A numbered box: window number, frame style, where it stands and its title.
+struct BoxGeometry {
+  int number = 0;
+  int style = 0;
+  Rect rect;
+  std::string title;
+};
+
+// Cells a window covers, kept to put back when it closes.
+struct SavedCells {
+  Rect rect;
+  std::vector<Cell> cells;
+};
+
+struct OpenBoxWindow {
+  BoxGeometry geometry;
+  SavedCells beneath;
+};
+
+struct OpenListWindow {
+  int number = 0;
+  Rect rect;
+  int selected = 0;  // 0-based row index
+  SavedCells beneath;
+};
+
+// What a backend does for the console. The headless backend reads keys from
+// a key file and shows nothing; the terminal backend draws on ncurses.
+struct Backend {
+  std::function<int()> readKey;  // a raw key (keys.h); throws KeysExhausted
+  std::function<void(const VirtualScreen&)> present;
+  std::function<void()> beep;
+  std::function<void()> suspend;  // hands the terminal to a child process
+  std::function<void()> resume;   // takes it back
+  std::function<void()> shutdown;
+};
+
+// Where the screens file goes: a string (tests) or a file descriptor.
+struct ScreensSink {
+  std::string* text = nullptr;
+  int fd = -1;
+  bool active() const { return text != nullptr || fd >= 0; }
+};
+
+struct ConsoleImpl {
+  VirtualScreen screen;
+  Backend backend;
+  ScreensSink screens;
+  int screenCount = 0;
+
+  std::vector<OpenBoxWindow> boxes;         // open boxes, oldest first
+  std::map<int, BoxGeometry> lastGeometry;  // by window number
+  std::vector<OpenListWindow> lists;        // open list windows, oldest first
+
+  int startField = 0;
+  bool listKeyAllowed = false;
+  int beeps = 0;
+
+  std::string systemDir;
+  std::string helpName;
+  std::map<std::string, std::string, std::less<>> helpLines;  // code -> CP437 text
+};
+
+// Shows the screen, writes it to the screens file and waits for a key.
+int WaitForKey(ConsoleImpl& c);
+void SoundAlarm(ConsoleImpl& c);
+void Present(ConsoleImpl& c);
+
+// Row 25: a help line or the key legend.
+void ShowBottomLine(ConsoleImpl& c, std::string_view cp437Text);
+std::optional<std::string> HelpLine(const ConsoleImpl& c, std::string_view code);
+
+// Cells of a rectangle, and putting them back.
+SavedCells SaveCells(const VirtualScreen& s, const Rect& r);
+void RestoreCells(VirtualScreen& s, const SavedCells& saved);
+void FillRect(VirtualScreen& s, const Rect& r, std::uint8_t ch, std::uint8_t attr);
+// A frame on the edge of r: double lines when doubled, otherwise single; the
+// title centred in the top edge.
+void DrawFrame(VirtualScreen& s, const Rect& r, bool doubled, std::string_view title);
+bool ValidRect(const Rect& r);
+
+// Backends.
+Backend HeadlessBackend(std::function<int()> nextByte);
+Backend TerminalBackend();
+
+// The headless key notation: reads one key from a byte source (nextByte
+// returns -1 at the end). Line breaks are skipped, "#" lines are comments.
+struct KeyReader {
+  std::function<int()> nextByte;
+  bool atLineStart = true;
+};
+int ReadNotatedKey(KeyReader& r);
+
+}  // namespace qm

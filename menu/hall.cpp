@@ -1,0 +1,92 @@
+// The main menu's run: start-up, the first start with the sign-on, the
+// restart after a program has handed back, and the loop between the sign-on
+// and the menu levels.
+
+#include "menu/hall.h"
+
+#include <cstdlib>
+
+#include "console/console.h"
+#include "files/slots.h"
+#include "shared/messages.h"
+
+namespace qm {
+
+namespace hall {
+namespace {
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string AddOnPhone() {
+  const char* phone = std::getenv(screen::kAddOnPhoneVariable);
+  return phone && *phone ? phone : std::string(screen::kAddOnPhoneDefault);
+}
+
+void StartHall(Hall& h) {
+  Program& p = h.p;
+  p.KeyCode = 0;
+  p.VarCount = 0;
+  p.OpenMode = {
+      {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}};
+  p.ScreenTitle = std::string(screen::kProgramTitle);
+  h.previousModule = p.common.ModuleCode;
+  h.addOnPhone = AddOnPhone();
+  SetHelpFile(p.console, "MENU");
+  p.FileStatus = InitFileServices(p.fileServices);
+  RunScreen(p, "[M0101K]<>");
+  OpenBox(p.console, screen::kBannerBox);
+  ArmErrorTrap(p);
+}
+
+// BAMENU.DAT read at the first start; without it the system cannot run.
+void ReadMainMenu(Hall& h) {
+  const std::string path = h.p.systemDir + "/" + std::string(kMainMenuFile);
+  if (!ReadMenuFile(path, h.mainMenu)) {
+    ShowMessage(h.p, screen::kMainMenuMissing);
+    EndOfRun(h, 1);
+  }
+}
+
+// After a program: the company is opened again and the user's menu position
+// rebuilt. False when the company can no longer be used (back to the
+// sign-on).
+bool Restart(Hall& h) {
+  Program& p = h.p;
+  const int st = OpenCompanyFile(h, kOpenShared);
+  if (st == status::kInUse) {
+    ShowMessage(p, p.common.FileInUseText);
+    EndOfRun(h, 1);
+  }
+  if (st != 0) {
+    ShowMessage(p, "COMPANY FILE FOR " + p.common.CompanyId + " NOT FOUND");
+    return false;
+  }
+  if (!LoadCompany(h)) return false;
+  return RebuildMenuPath(h);
+}
+
+}  // namespace
+
+}  // namespace hall
+
+void RunHall(Program& p) {
+  hall::Hall h(p);
+  hall::StartHall(h);
+  hall::ReadMainMenu(h);
+  bool signedOn = !hall::Blank(p.common.CompanyId) && hall::Restart(h);
+  for (;;) {
+    if (!signedOn) {
+      for (std::string& entry : p.common.MenuPath) entry.clear();
+      const int preselect = hall::SignOn(h);
+      if (!hall::OpenMenuLevel(h, std::string(hall::kMainMenuFile), preselect, true)) {
+        hall::EndOfRun(h, 1);
+      }
+    }
+    hall::Navigate(h);
+    signedOn = false;
+  }
+}
+
+}  // namespace qm

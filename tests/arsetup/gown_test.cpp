@@ -1,0 +1,206 @@
+#include "arsetup/gown.h"
+
+#include <gtest/gtest.h>
+
+#include "arsetup/dune.h"
+#include "shared/convert.h"
+#include "tests/arsetup/arsetup_fixture.h"
+
+namespace qm {
+namespace {
+
+using arsetup_test::ArRecord;
+using arsetup_test::CursorOf;
+using arsetup_test::FieldCursor;
+using arsetup_test::FieldKeys;
+using arsetup_test::kCompany;
+using arsetup_test::kMaintenanceOptionFields;
+using arsetup_test::kTermsFields;
+using arsetup_test::RunSetup;
+using arsetup_test::SetupRun;
+using testing::ScopedDataDir;
+using testing::ScreenHas;
+
+// DISPLAY A/R OPTIONS: Y (the preset).
+const std::string kDisplay = "{ENTER}";
+// N at an ACCEPT question: edit the screen.
+const std::string kEdit = "N{ENTER}";
+// Y (the preset) at an ACCEPT question.
+const std::string kAccept = "{ENTER}";
+// DISPLAY A/R OPTIONS: N, the end of the program.
+const std::string kQuit = "N{ENTER}";
+
+// Company XY with an A/R system record: the defaults of a new installation
+// with the code 4 dates set and a controller password.
+std::string StoredRecord() {
+  ArOptions o;
+  o.controllerPassword = "BOSS    ";
+  o.discountDays[4] = 10;
+  o.dueDays[4] = 25;
+  return NewArRecord("ardata/", ArFileCounts{}, o, FreshCommonArea(testing::kRunDate));
+}
+void MakeCompanyWithArRecord() {
+  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "OPTIONS TEST CO"},
+                           {{"AR", StoredRecord()}});
+}
+
+SetupRun RunGownKeys(const std::string& keys, const std::string& accessLevel = "C") {
+  return RunSetup(RunGown, keys, accessLevel);
+}
+
+// The options screen edited with these fields typed.
+std::string EditOptions(const std::map<int, std::string>& typed) {
+  return kDisplay + kEdit + FieldKeys(kMaintenanceOptionFields, typed);
+}
+// The options accepted as shown, the terms screen edited with these typed.
+std::string EditTerms(const std::map<int, std::string>& typed) {
+  return kDisplay + kAccept + kEdit + FieldKeys(kTermsFields, typed);
+}
+
+std::string WithField(std::string record, int position, std::string_view value) {
+  record.replace(static_cast<std::size_t>(position - 1), value.size(), value);
+  return record;
+}
+
+TEST(Gown, EachRefusedOptionShowsItsMessageAndPutsTheCursorOnItsField) {
+  struct Case {
+    std::map<int, std::string> typed;
+    std::string message;
+    int row, col;  // the field the next edit starts at (work-area position)
+  };
+  const std::vector<Case> cases = {
+      {{{10, "5"}, {11, "4"}}, "INVOICE NUMBER ERROR", 13, 28},
+      {{{12, "0"}}, "INVOICE NUMBER ERROR", 13, 28},
+      {{{13, "4"}}, "SERVICE CHARGE TYPE ERROR", 3, 70},
+      {{{8, "0"}}, "AGE PERIOD LENGTH MUST BE GREATER THAN 0 ERROR", 10, 28},
+      {{{14, "-1"}}, "SERVICE CHARGE AMOUNT ERROR", 4, 70},
+      {{{16, "X"}}, "DAILY/ENDING BAL ERROR", 6, 70},
+      {{{19, "-1.5"}}, "SERVICE CHARGE PERCENTAGE ERROR FOR CODE  2 ERROR", 10, 70},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    MakeCompanyWithArRecord();
+    // ENTER on the message; the keys then run out in the field named.
+    SetupRun r = RunGownKeys(EditOptions(c.typed) + "{ENTER}");
+    EXPECT_EQ(r.out.kind, RunOutcome::kKeysExhausted) << c.message;
+    EXPECT_TRUE(ScreenHas(r.screens(), c.message)) << c.message;
+    EXPECT_EQ(CursorOf(r.p), FieldCursor(c.row, c.col)) << c.message;
+    EXPECT_EQ(ArRecord(), StoredRecord()) << c.message;
+  }
+}
+
+TEST(Gown, ResetNumberEqualToTheEndingNumberIsAccepted) {
+  ScopedDataDir dir;
+  MakeCompanyWithArRecord();
+  RunGownKeys(EditOptions({{11, "500"}, {12, "500"}}) + kAccept + kAccept + kQuit);
+  const std::string record = ArRecord();
+  EXPECT_EQ(record.substr(236, 12), "000500000500");
+}
+
+TEST(Gown, Code4DatesMustBeDaysOfTheMonth) {
+  struct Case {
+    std::string discount, due;
+    bool accepted;
+  };
+  for (const Case& c : {Case{"0", "15", false}, Case{"10", "31", false}, Case{"1", "30", true}}) {
+    ScopedDataDir dir;
+    MakeCompanyWithArRecord();
+    SetupRun r = RunGownKeys(EditTerms({{19, c.discount}, {20, c.due}}) +
+                             (c.accepted ? kAccept + kQuit : "{ENTER}"));
+    const std::string what = c.discount + "/" + c.due;
+    const bool refused =
+        ScreenHas(r.screens(), "MUST BE IN THE") && ScreenHas(r.screens(), "RANGE OF 1-30.");
+    EXPECT_EQ(refused, !c.accepted) << what;
+    if (c.accepted) {
+      EXPECT_EQ(ArRecord().substr(217, 2), " 1");
+      EXPECT_EQ(ArRecord().substr(227, 2), "30");
+    } else {
+      // The next edit starts at the code 4 discount date (row 12, column 57).
+      EXPECT_EQ(CursorOf(r.p), FieldCursor(12, 57)) << what;
+      EXPECT_EQ(ArRecord(), StoredRecord()) << what;
+    }
+  }
+}
+
+TEST(Gown, PasswordsAreStoredInCapitalsAndCheckedExactly) {
+  ScopedDataDir dir;
+  MakeCompanyWithArRecord();
+  RunGownKeys(EditOptions({{1, "chief"}, {2, "clerk"}}) + kAccept + kAccept + kQuit);
+  EXPECT_EQ(ArRecord().substr(62, 16), "CHIEF   CLERK   ");
+
+  // Signed on as operator, the controller password is asked: "chief" in
+  // small letters is wrong, three times wrong is the end.
+  SetupRun op = RunGownKeys(
+      kDisplay + "chief{ENTER}{ENTER}" + "CHIEF{ENTER}" + kAccept + kAccept + kQuit, "O");
+  EXPECT_TRUE(ScreenHas(op.screens(), "INVALID PASSWORD"));
+  EXPECT_FALSE(ScreenHas(op.screens(), "ACCESS DENIED"));
+  EXPECT_EQ(op.out.next, "HALL8.OVL");
+
+  // Signed on where no password was asked (the operator password is blank),
+  // the controller password set is still asked for.
+  SetupRun open = RunGownKeys(kDisplay + "{ESC}" + kQuit, "");
+  EXPECT_TRUE(ScreenHas(open.screens(), "ENTER PASSWORD:"));
+
+  SetupRun denied = RunGownKeys(kDisplay + "a{ENTER}{ENTER}b{ENTER}{ENTER}c{ENTER}{ENTER}", "O");
+  EXPECT_TRUE(ScreenHas(denied.screens(), "ACCESS DENIED"));
+  EXPECT_EQ(denied.out.kind, RunOutcome::kHandOver);
+}
+
+TEST(Gown, EscOnTheTermsScreenDropsTheUnsavedOptionChanges) {
+  ScopedDataDir dir;
+  MakeCompanyWithArRecord();
+  // Ageing period 45 accepted on the options screen, then ESC at the terms
+  // ACCEPT: the options display shows the stored 30 again.
+  SetupRun r = RunGownKeys(EditOptions({{8, "45"}}) + kAccept + "{ESC}");
+  EXPECT_EQ(r.out.kind, RunOutcome::kKeysExhausted);
+  const std::string ageing = testing::Row(r.p, 14).substr(27, 3);
+  EXPECT_EQ(ageing.find("45"), std::string::npos) << ageing;
+  EXPECT_NE(ageing.find("30"), std::string::npos) << ageing;
+  EXPECT_EQ(ArRecord(), StoredRecord());
+}
+
+TEST(Gown, ChecksRunOnlyAfterAnEdit) {
+  ScopedDataDir dir;
+  // A new installation's code 4 dates of 0 pass when the terms are only
+  // displayed and accepted.
+  testing::MakeCompanyFile(
+      kCompany, CompanyHeaderFields{.name = "X"},
+      {{"AR", NewArRecord("./", ArFileCounts{}, ArOptions{}, FreshCommonArea(testing::kRunDate))}});
+  const std::string before = ArRecord();
+  SetupRun r = RunGownKeys(kDisplay + kAccept + kAccept + kQuit);
+  EXPECT_FALSE(ScreenHas(r.screens(), "RANGE OF 1-30."));
+  EXPECT_EQ(ArRecord(), before);
+}
+
+TEST(Gown, MissingSystemRecordEndsTheProgram) {
+  ScopedDataDir dir;
+  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "X"});
+  SetupRun r = RunGownKeys("{ENTER}");
+  EXPECT_TRUE(ScreenHas(r.screens(), "COMPANY FILE HEADER FOR XY"));
+  EXPECT_EQ(r.out.next, "HALL8.OVL");
+}
+
+// An installation with the defaults, then the options program changes the
+// ageing period, the dates of terms code 4 and the controller password: the
+// record differs in exactly those fields.
+TEST(SetUp, InstallThenChangeOptions) {
+  ScopedDataDir dir;
+  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"});
+  RunSetup(RunDune, "{ENTER}ardata{ENTER}Y{ENTER}" + FieldKeys(6, {}) +
+                        "{ENTER}"
+                        "{ENTER}{ENTER}{ENTER}"
+                        "{ENTER}{ENTER}");
+  const std::string before = ArRecord();
+  ASSERT_EQ(before.size(), 252u);
+
+  RunGownKeys(EditOptions({{1, "newboss"}, {8, "45"}}) + kAccept + kEdit +
+              FieldKeys(kTermsFields, {{19, "5"}, {20, "20"}}) + kAccept + kQuit);
+  std::string expected = WithField(before, 63, "NEWBOSS ");
+  expected = WithField(expected, 109, "045");
+  expected = WithField(expected, 218, " 5");
+  expected = WithField(expected, 228, "20");
+  EXPECT_EQ(ArRecord(), expected);
+}
+
+}  // namespace
+}  // namespace qm

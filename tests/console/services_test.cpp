@@ -1,0 +1,162 @@
+// Help lines, the console state across a hand-over, the SYSTEM ERROR detail
+// and the disk services.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/console.h"
+#include "console/disk.h"
+#include "console/keys.h"
+#include "tests/console/screen_check.h"
+#include "tests/support/testing.h"
+
+namespace qm {
+namespace {
+
+using testing::ScopedDataDir;
+using testing::TrimRight;
+using testing::WriteWholeFile;
+
+TEST(HelpLines, FieldMessageNumberShowsItsLineWhileEditing) {
+  ScopedDataDir dir;
+  WriteWholeFile(dir.path + "/HELPAR.HLP",
+                 "# comment\n034 Y prints a control report.\n070101 Menu row help.\n");
+  std::string screens;
+  Console c = HeadlessConsole("{ENTER}{ENTER}", &screens);
+  SetConsoleSystemDirectory(c, dir.path);
+  EXPECT_EQ(SetHelpFile(c, "HELPAR"), 0);
+  int flag = -1;
+  std::string other;
+  RunScreen(c, "[M0301KH]PRINT CONTROL REPORT (Y/N):[H]<Y002901034A040105>", {flag, other});
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(testing::ScreenHas(shown[0], " Y prints a control report.")) << shown[0];
+  EXPECT_FALSE(testing::ScreenHas(shown[1], "control report.")) << "no help for the second field";
+  EXPECT_TRUE(testing::ScreenHas(shown[1], "ESC=Back")) << "the key legend instead";
+
+  EXPECT_EQ(SetHelpFile(c, "HELPGL"), 2) << "a missing help file";
+}
+
+TEST(HelpLines, TheSystemsOwnHelpFilesReadBack) {
+  Console c = HeadlessConsole("");
+  SetConsoleSystemDirectory(c, QM_SOURCE_DIR "/menus");
+  for (const char* name : {"MENU", "HELPAR", "ARHELP"}) EXPECT_EQ(SetHelpFile(c, name), 0) << name;
+}
+
+TEST(ConsoleState, SurvivesAHandOverWithItsOpenBox) {
+  Console first = HeadlessConsole("");
+  RunScreen(first, "[M0101]UNDER THE BOX<>");
+  const std::string beneath = testing::ScreenLines(Screen(first));
+  OpenBox(first, "101015052275<>");
+  RunScreen(first, "[W10M0101]IN THE BOX<>");
+  const std::string state = SaveConsoleState(first);
+
+  Console next = HeadlessConsole("");
+  RestoreConsoleState(next, state);
+  EXPECT_EQ(testing::ScreenLines(Screen(next)), testing::ScreenLines(Screen(first)));
+  RunScreen(next, "[W10M0201]SECOND LINE<>");
+  EXPECT_EQ(TrimRight(RowText(Screen(next), 17)),
+            "    ║SECOND LINE                                                          ║");
+  EXPECT_EQ(CloseBox(next, "101015052275<>"), 0);
+  EXPECT_EQ(testing::ScreenLines(Screen(next)), beneath);
+
+  Console damaged = HeadlessConsole("");
+  RestoreConsoleState(damaged, state.substr(0, state.size() / 2));
+  EXPECT_EQ(testing::ScreenLines(Screen(damaged)), testing::Expected(""))
+      << "a state that does not read back whole is ignored";
+}
+
+TEST(SystemErrorDetail, ShowsTheCodeAndReturnsTheKey) {
+  for (const auto& [keys, result] :
+       {std::pair{"{ESC}", 27}, std::pair{"{ENTER}", 13}, std::pair{"x", static_cast<int>('x')}}) {
+    std::string screens;
+    Console c = HeadlessConsole(keys, &screens);
+    OpenBox(c, "101005052275< SYSTEM ERROR >");
+    EXPECT_EQ(ShowErrorDetail(c, 127), result);
+    EXPECT_TRUE(testing::ScreenHas(screens, "ERROR CODE 127")) << screens;
+  }
+}
+
+TEST(DiskServices, FilesAndTheirCompanions) {
+  ScopedDataDir dir;
+  EXPECT_EQ(FileExists("A.DAB"), 2);
+  ASSERT_EQ(CreateDiskFile("A.DAB"), 0);
+  WriteWholeFile("A.DAB", "data");
+  WriteWholeFile("A.DAB-wal", "log");
+  EXPECT_EQ(FileExists("A.DAB"), 0);
+  EXPECT_EQ(FileExists("."), 2) << "a directory is not a file";
+
+  ASSERT_EQ(CopyDiskFile("A.DAB", "B.DAB"), 0);
+  EXPECT_EQ(testing::ReadWholeFile("B.DAB"), "data");
+  EXPECT_EQ(testing::ReadWholeFile("B.DAB-wal"), "log") << "the companion goes with the copy";
+
+  WriteWholeFile("C.DAB", "other");
+  EXPECT_NE(RenameDiskFile("A.DAB", "C.DAB"), 0) << "a rename never replaces a file";
+  EXPECT_EQ(testing::ReadWholeFile("C.DAB"), "other");
+  ASSERT_EQ(RenameDiskFile("A.DAB", "D.DAB"), 0);
+  EXPECT_EQ(FileExists("A.DAB-wal"), 2);
+  EXPECT_EQ(testing::ReadWholeFile("D.DAB-wal"), "log");
+
+  ASSERT_EQ(DeleteDiskFile("D.DAB"), 0);
+  EXPECT_EQ(FileExists("D.DAB"), 2);
+  EXPECT_EQ(FileExists("D.DAB-wal"), 2);
+  EXPECT_EQ(DeleteDiskFile("D.DAB"), 2);
+  EXPECT_EQ(CopyDiskFile("MISSING", "E.DAB"), 2);
+  EXPECT_NE(CopyDiskFile("B.DAB", "NO/SUCH/DIR/E.DAB"), 0);
+  EXPECT_EQ(FileExists("E.DAB"), 2);
+}
+
+TEST(DiskServices, Directories) {
+  ScopedDataDir dir;
+  EXPECT_EQ(CheckDirectory("AR/DATA"), 3);
+  ASSERT_EQ(MakeDirectory("AR/DATA/"), 0);
+  EXPECT_EQ(CheckDirectory("AR/DATA/"), 0);
+  WriteWholeFile("PLAIN", "");
+  EXPECT_EQ(CheckDirectory("PLAIN"), 2);
+  EXPECT_EQ(CheckDirectory(""), 2);
+  EXPECT_NE(MakeDirectory("PLAIN/SUB"), 0);
+
+  std::string here;
+  ASSERT_EQ(GetCurrentDirectory(here), 0);
+  EXPECT_EQ(here.back(), '/');
+  ASSERT_EQ(ChangeDirectory("AR/DATA"), 0);
+  std::string there;
+  GetCurrentDirectory(there);
+  EXPECT_EQ(there, here + "AR/DATA/");
+  EXPECT_EQ(ChangeDirectory(here + "NOWHERE"), 3);
+  ChangeDirectory(here);
+
+  std::int64_t clusters = 0, bytes = 0;
+  ASSERT_EQ(DiskFreeSpace(0, clusters, bytes), 0);
+  EXPECT_GT(clusters * bytes, 0);
+}
+
+TEST(ListKeyLegend, OnlyTheNextFieldScreenOffersTheListKey) {
+  std::string screens, code;
+  Console c = HeadlessConsole("{ENTER}{ENTER}", &screens);
+  AllowListKey(c);
+  RunScreen(c, "[M0101]CODE:<C010602>", {code});
+  RunScreen(c, "[M0101]CODE:<C010602>", {code});
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(testing::ScreenHas(shown[0], "F2=List"));
+  EXPECT_FALSE(testing::ScreenHas(shown[1], "F2=List"));
+}
+
+TEST(RunExternal, RunsAProgramOfTheSystemDirectoryAndReturnsItsStatus) {
+  ScopedDataDir dir;
+  std::filesystem::create_directory("system");
+  WriteWholeFile("system/KWX.EXE", "#!/bin/sh\necho ran > RAN.TXT\nexit 7\n");
+  std::filesystem::permissions("system/KWX.EXE", std::filesystem::perms::owner_all);
+  Console c = HeadlessConsole("");
+  SetConsoleSystemDirectory(c, dir.path + "/system");
+  EXPECT_EQ(RunExternal(c, "KWX.EXE"), 7);
+  EXPECT_EQ(testing::ReadWholeFile("RAN.TXT"), "ran\n");
+  EXPECT_EQ(RunExternal(c, "NOSUCH.EXE"), 127);
+  EXPECT_EQ(RunExternal(c, "KWX.EXE; touch HACKED"), 127) << "the name is never given to a shell";
+  EXPECT_EQ(FileExists("HACKED"), 2);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,171 @@
+// The main menu run in-process: the restart from MenuPath, what a launch
+// leaves in the common area, module work texts, and the checks of rows.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "menu/hall.h"
+#include "tests/support/testing.h"
+
+namespace qm {
+namespace {
+
+using testing::ScopedDataDir;
+using testing::ScreenHas;
+
+// A system directory in the data directory: the build's menu files and empty
+// stand-ins for the named programs.
+std::string SystemDir(const std::vector<std::string>& programs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::current_path() / "system";
+  fs::create_directories(dir);
+  for (const auto& entry : fs::directory_iterator(QM_SYSTEM_DIR))
+    if (entry.path().extension() == ".DAT")
+      fs::copy_file(entry.path(), dir / entry.path().filename());
+  for (const std::string& name : programs) {
+    testing::WriteWholeFile((dir / name).string(), "");
+    ::chmod((dir / name).c_str(), 0755);
+  }
+  return dir.string();
+}
+
+// Company XY with the given module flags and an A/R system record without
+// passwords.
+void MakeCompany(std::string_view flags) {
+  CompanyHeaderFields fields;
+  fields.name = "IN PROCESS";
+  std::string ar(250, ' ');
+  ar.replace(0, 2, "AR");
+  testing::MakeCompanyFile("XY", fields, {{"AR", ar}}, flags);
+}
+
+struct MenuRun {
+  RunOutcome outcome;
+  std::string screens;
+  CommonArea common;
+};
+
+// The menu as restarted after a program: company XY, the given path, the
+// module of the program that ended.
+MenuRun RunMenu(const std::string& keys, const std::vector<std::string>& path,
+                const std::string& previousModule, const std::vector<std::string>& programs) {
+  MenuRun run;
+  Program p = testing::TestProgram(keys, &run.screens);
+  p.systemDir = SystemDir(programs);
+  p.common.CompanyId = "XY";
+  p.common.ModuleCode = previousModule;
+  p.common.ModuleWork(1) = "WORK";
+  for (std::size_t i = 0; i < path.size(); ++i) p.common.MenuPath(i + 1) = path[i];
+  run.outcome = RunProgram(p, RunHall);
+  run.common = p.common;
+  return run;
+}
+
+TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) {
+  ScopedDataDir dir;
+  MakeCompany("NNYNNNNN");
+  const MenuRun run =
+      RunMenu("{ENTER}", {"BAMENU.DAT,03", "ARMENU.DAT,02"}, "AR", {"BIRK8.OVL", "MOSS8.OVL"});
+  ASSERT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(run.outcome.next, "BIRK8.OVL");
+  const CommonArea& c = run.common;
+  EXPECT_EQ(c.ProgramTitle, "CUSTOMER MAINTENANCE");
+  EXPECT_EQ(c.ModuleCode, "AR");
+  EXPECT_EQ(c.MenuPath(1), "BAMENU.DAT,03");
+  EXPECT_EQ(c.MenuPath(2), "ARMENU.DAT,02");
+  EXPECT_EQ(c.MenuPath(3), "");
+  EXPECT_EQ(c.NextProgramFile(3), "MOSS8.OVL");
+  EXPECT_EQ(c.NextProgramTitle(3), "C - SERVICE CHARGES");
+  EXPECT_EQ(c.NextProgramHotKey(3), 46);
+  EXPECT_EQ(c.ModuleWork(1), "WORK");  // same module as the program before
+  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  ASSERT_EQ(screens.size(), 1u);  // the A/R menu, without a password
+  EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
+  EXPECT_TRUE(ScreenHas(screens[0], "COMPANY ID: XY"));
+}
+
+TEST(HallRestart, AnotherModuleClearsTheModuleWork) {
+  ScopedDataDir dir;
+  MakeCompany("NNYYNNNN");
+  const MenuRun run = RunMenu("{ENTER}", {"BAMENU.DAT,04", "SIMENU.DAT,01"}, "AR", {"PLUM8.OVL"});
+  ASSERT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(run.outcome.next, "PLUM8.OVL");
+  EXPECT_EQ(run.common.ModuleCode, "SI");
+  EXPECT_EQ(run.common.ModuleWork(1), "");
+}
+
+TEST(HallRestart, MissingMenuFileLeavesTheUserOnTheLevelBefore) {
+  ScopedDataDir dir;
+  MakeCompany("NNYNNNNN");
+  const MenuRun run = RunMenu("{ENTER}", {"BAMENU.DAT,03", "NOSUCH.DAT,01"}, "AR", {});
+  ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted);
+  EXPECT_NE(run.screens.find("MENU NOSUCH.DAT NOT FOUND"), std::string::npos);
+  EXPECT_EQ(run.common.MenuPath(2), "");
+  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  EXPECT_TRUE(ScreenHas(screens.back(), "C - ACCOUNTS RECEIVABLE"));
+}
+
+TEST(HallRows, InstallationAndModuleFlags) {
+  struct Case {
+    const char* flags;
+    const char* keys;  // from the main menu
+    const char* shown;
+  };
+  const Case cases[] = {
+      // Invoicing before A/R is refused; with A/R being installed ("C") it may go ahead.
+      {"NNNNNNNN", "IB", "ACCOUNTS RECEIVABLE MUST BE INSTALLED BEFORE INVOICING"},
+      {"NNCNNNNN", "IB", "INVOICING INSTALLATION Program Not Found"},
+      {"NNYYNNNN", "IB", "MODULE ALREADY INSTALLED FOR THIS COMPANY"},
+      {"NNINNNNN", "IA", "MODULE ALREADY INSTALLED FOR THIS COMPANY"},
+      // A deactivated module, and one whose system record is missing.
+      {"INNNNNNN", "A", "PROGRAM ON THE UTILITIES MENU TO REACTIVATE."},
+      {"NYNNNNNN", "B", "SYSTEM FILE RECORD FOR XY NOT FOUND"},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    MakeCompany(c.flags);
+    const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
+    EXPECT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted) << c.flags << c.keys;
+    EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.flags << c.keys;
+  }
+}
+
+TEST(HallRows, JobCostMenuGetsTheHandOverTexts) {
+  ScopedDataDir dir;
+  CompanyHeaderFields fields;
+  fields.name = "JOBS";
+  std::string ap(250, ' '), jc(250, ' ');
+  ap.replace(0, 2, "AP");
+  ap.replace(2, 9, "/data/ap/");
+  jc.replace(0, 2, "JC");
+  testing::MakeCompanyFile("XY", fields, {{"AP", ap}, {"JC", jc}}, "NYNNNNNY");
+  const MenuRun run = RunMenu("H", {"BAMENU.DAT,01"}, "BA", {});
+  EXPECT_EQ(run.common.HandOver(1), "/data/ap/");
+  EXPECT_EQ(run.common.HandOver(2), testing::ReadKeyedRecord("COMPANY.DXY", "CO"));
+  EXPECT_EQ(run.common.HandOver(3), jc);
+  // This system has no Job Cost menu file.
+  EXPECT_NE(run.screens.find("MENU JCMENU.DAT NOT FOUND"), std::string::npos);
+}
+
+TEST(HallRows, EscClimbsAndTheTopMenuKeyJumpsToTheMainMenu) {
+  ScopedDataDir dir;
+  MakeCompany("NNYNNNNN");
+  // ESC on the A/R menu: the main menu again, A/R row remembered; then the
+  // A/R menu once more, and the top-menu key straight to the main menu.
+  const MenuRun run =
+      RunMenu("{ESC}{ENTER}{TOPMENU}", {"BAMENU.DAT,03", "ARMENU.DAT,02"}, "AR", {});
+  ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted);
+  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
+  EXPECT_FALSE(ScreenHas(screens[1], "CUSTOMER MAINTENANCE"));
+  EXPECT_TRUE(ScreenHas(screens[1], "I - MODULE INSTALLATION"));
+  EXPECT_TRUE(ScreenHas(screens[2], "B - CUSTOMER MAINTENANCE"));
+  EXPECT_FALSE(ScreenHas(screens[3], "CUSTOMER MAINTENANCE"));
+  EXPECT_EQ(run.common.MenuPath(2), "");
+  EXPECT_EQ(run.common.MenuPath(1), "BAMENU.DAT,03");
+}
+
+}  // namespace
+}  // namespace qm
