@@ -21,6 +21,16 @@ constexpr std::uint32_t kApplicationId = 0x514D4B46;  // "QMKF"
 constexpr std::size_t kDateWidth = 8;
 constexpr std::size_t kHeaderWidth = 64;
 
+// Small pages: each change of a record writes a table page and an index page
+// to the log, and records are small. The log is folded into the file every
+// 10,000 pages; each fold is where the log is flushed to the disk, so folding
+// less often makes a run of single adds much cheaper (a power loss may lose
+// the commits since the last fold, never more, and never corrupts the file).
+constexpr const char* kCreationSettings =
+    "PRAGMA page_size = 1024; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL";
+constexpr const char* kConnectionSettings =
+    "PRAGMA query_only = 0; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 10000";
+
 constexpr const char* kSchema =
     "PRAGMA application_id = 1364020038;"  // kApplicationId
     "PRAGMA user_version = 1;"
@@ -34,23 +44,22 @@ constexpr const char* kSchema =
 
 // The entry after (key, ptr): an equal key with a later pointer, else the
 // next greater key. Each arm is one index seek, so runs of equal keys cost
-// nothing; the whole search is one statement and so one snapshot.
+// nothing; SQLite runs the arms of UNION ALL in order and stops at the first
+// row. The whole search is one statement and so one snapshot.
 constexpr const char* kAfter =
-    "SELECT key, ptr FROM ("
-    " SELECT 0 AS arm, key, ptr FROM (SELECT key, ptr FROM records"
-    "  WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
     " UNION ALL"
-    " SELECT 1, key, ptr FROM (SELECT key, ptr FROM records"
-    "  WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1))"
-    " ORDER BY arm LIMIT 1";
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1)"
+    " LIMIT 1";
 constexpr const char* kBefore =
-    "SELECT key, ptr FROM ("
-    " SELECT 0 AS arm, key, ptr FROM (SELECT key, ptr FROM records"
-    "  WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
     " UNION ALL"
-    " SELECT 1, key, ptr FROM (SELECT key, ptr FROM records"
-    "  WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1))"
-    " ORDER BY arm LIMIT 1";
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
+    " LIMIT 1";
 
 std::string DirectoryOf(const std::string& name) {
   const auto slash = name.rfind('/');
@@ -142,7 +151,7 @@ int BuildDatabase(const std::string& path, std::string_view date, int recordLeng
         path.c_str(), &c.db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
         nullptr);
-    if (rc == SQLITE_OK) rc = Execute(c, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    if (rc == SQLITE_OK) rc = Execute(c, kCreationSettings);
     if (rc == SQLITE_OK) rc = Execute(c, kSchema);
     if (rc == SQLITE_OK) rc = WriteMeta(c, date, recordLength, blocks, header);
     if (rc == SQLITE_OK) rc = Execute(c, "COMMIT");
@@ -276,7 +285,7 @@ int OpenStore(const std::string& name, Store& s) {
   const int st = ReadMeta(s);
   if (st != status::kDone) return st;
   if (!PrepareAll(s)) return status::kNotFound;
-  if (Execute(s.conn, "PRAGMA query_only = 0; PRAGMA synchronous = NORMAL") != SQLITE_OK) {
+  if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;
   }
   return status::kDone;

@@ -1,5 +1,7 @@
 // keyfile: looks into, dumps, loads and creates keyed files from the command
 // line, for users and tests.
+#include <sys/stat.h>
+
 #include <charconv>
 #include <ctime>
 #include <iostream>
@@ -61,7 +63,9 @@ std::string Meaning(int st) {
 }
 
 int FileError(const std::string& file, int st) {
-  std::cerr << "keyfile: " << file << ": " << Meaning(st) << "\n";
+  struct stat info {};
+  const bool missing = st == qm::status::kNotFound && stat(file.c_str(), &info) != 0;
+  std::cerr << "keyfile: " << file << ": " << (missing ? "no such file" : Meaning(st)) << "\n";
   return kExitFile;
 }
 

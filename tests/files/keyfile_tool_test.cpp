@@ -136,11 +136,13 @@ TEST_F(KeyfileTool, FilesItCannotUseGiveAClearError) {
             0);
   const std::string whole = Slurp(truncated);
   std::ofstream(truncated, std::ios::binary) << whole.substr(0, whole.size() / 2);
-  for (const std::string& name : {text, empty, truncated, dir.file("MISSING.DXY")}) {
+  const std::string missing = dir.file("MISSING.DXY");
+  for (const std::string& name : {text, empty, truncated, missing}) {
+    const std::string says = name == missing ? "no such file" : "not found, or not a keyed file";
     for (const char* command : {"info", "dump", "load"}) {
       const Result r = Run({command, name});
       EXPECT_EQ(r.exit, 1) << command << " " << name;
-      EXPECT_EQ(r.err, "keyfile: " + name + ": not found, or not a keyed file\n");
+      EXPECT_EQ(r.err, "keyfile: " + name + ": " + says + "\n");
     }
   }
   EXPECT_EQ(Run({"create", dir.file("NO/DIR.DXY"), "--record-length", "4", "--blocks", "1"}).exit,
