@@ -69,6 +69,15 @@ int FileError(const std::string& file, int st) {
   return kExitFile;
 }
 
+// The output must have reached its destination: a dump that could not be
+// written to a full disk is no dump.
+int OutputWritten() {
+  std::cout.flush();
+  if (std::cout.good()) return kExitDone;
+  std::cerr << "keyfile: the output could not be written\n";
+  return kExitFile;
+}
+
 // ------------------------------------------------------------- line form
 
 std::string Escaped(std::string_view bytes) {
@@ -164,7 +173,7 @@ int Info(const std::string& file) {
             << "capacity: " << qm::InfoCapacity(info) << "\n"
             << "created: " << date << "\n"
             << "header: " << text << "\n";
-  return kExitDone;
+  return OutputWritten();
 }
 
 int Dump(const std::string& file) {
@@ -188,7 +197,7 @@ int Dump(const std::string& file) {
     std::cerr << "keyfile: " << file << ": " << inUse - dumped
               << " records under other key numbers are not shown\n";
   }
-  return std::cout.good() ? kExitDone : kExitFile;
+  return OutputWritten();
 }
 
 int Load(const std::string& file) {
@@ -220,7 +229,7 @@ int Load(const std::string& file) {
   if ((st = qm::ReleaseLock(f.fs, f.handle)) != 0) return FileError(file, st);
   std::cout << "keyfile: " << records.size() << " records added to " << file << "\n";
   if (full) std::cerr << "keyfile: " << file << ": the file is now full\n";
-  return kExitDone;
+  return OutputWritten();
 }
 
 bool Number(std::string_view text, int& value) {

@@ -30,14 +30,18 @@ std::string Quoted(const std::string& text) {
 struct KeyfileTool : ::testing::Test {
   testing::TempDir dir;
 
-  Result Run(const std::vector<std::string>& args, const std::string& input = "") {
-    const std::string in = dir.file("stdin"), out = dir.file("stdout"), err = dir.file("stderr");
+  // Standard output goes to `device` when one is named, and is not kept.
+  Result Run(const std::vector<std::string>& args, const std::string& input = "",
+             const std::string& device = "") {
+    const std::string in = dir.file("stdin"), err = dir.file("stderr");
+    const std::string out = device.empty() ? dir.file("stdout") : device;
     std::ofstream(in, std::ios::binary) << input;
     std::string command = Quoted(std::string(QM_BUILD_DIR) + "/keyfile");
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " <" + Quoted(in) + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int wstatus = std::system(command.c_str());
-    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, Slurp(out), Slurp(err)};
+    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, device.empty() ? Slurp(out) : "",
+            Slurp(err)};
   }
   std::string Created(const std::string& base, int recordLength = 42, int blocks = 100) {
     const std::string name = dir.file(base);
@@ -102,6 +106,16 @@ TEST_F(KeyfileTool, CreateLoadInfoDump) {
   const std::string copy = Created("COPY.DXY");
   ASSERT_EQ(Run({"load", copy}, dump.out).exit, 0);
   EXPECT_EQ(Run({"dump", copy}).out, dump.out);
+}
+
+TEST_F(KeyfileTool, OutputThatCannotBeWrittenIsAnError) {
+  const std::string name = Created("F.DXY");
+  ASSERT_EQ(Run({"load", name}, "K\tr\n").exit, 0);
+  for (const char* command : {"info", "dump"}) {
+    const Result r = Run({command, name}, "", "/dev/full");
+    EXPECT_EQ(r.exit, 1) << command;
+    EXPECT_EQ(r.err, "keyfile: the output could not be written\n") << command;
+  }
 }
 
 TEST_F(KeyfileTool, BadLinesLoadNothing) {
