@@ -195,8 +195,6 @@ TEST_F(ProcessTest, TwoSharedWritersLoseNoUpdate) {
   EXPECT_EQ(record, std::to_string(2 * kTimes));
 }
 
-// The writer announces each call before making it ("B key value") and after
-// it returned ("D"). Adds are plain calls; rewrites are locked updates.
 // Keys K0, K1, ... are added in turn, and now and then one already added is
 // rewritten; each call's value is new. The writer announces each call before
 // making it ("B key value") and after it returned ("D"). Adds are plain
