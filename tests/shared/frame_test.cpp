@@ -138,6 +138,26 @@ TEST(InputText, EscReturnsAtOnceWithTheValueAsTyped) {
   EXPECT_EQ(value, "AB    ");
 }
 
+// The message number rides on the wait field: its help line stands on row 25
+// while the message waits, and the number is used once.
+TEST(ShowMessage, HelpNumberNamesTheLineOfTheWaitingField) {
+  ScopedDataDir dir;
+  testing::WriteWholeFile(dir.path + "/HELPAR.HLP", "042 ENTER takes you back to the screen.\n");
+  std::string screens;
+  Program p = TestProgram("{ENTER}{ENTER}", &screens);
+  SetConsoleSystemDirectory(p.console, dir.path);
+  ASSERT_EQ(SetHelpFile(p.console, "HELPAR"), 0);
+  p.HelpNo = "042";
+  ShowMessage(p, "CUSTOMER NOT FOUND");
+  EXPECT_TRUE(p.HelpNo.empty());
+  ShowMessage(p, "CUSTOMER NOT FOUND");
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(AnyScreenHas(shown[0], " ENTER takes you back to the screen.")) << shown[0];
+  EXPECT_TRUE(AnyScreenHas(shown[0], "CUSTOMER NOT FOUND"));
+  EXPECT_FALSE(AnyScreenHas(shown[1], "takes you back")) << "the number was used once";
+}
+
 TEST(ShowMessage3, ThirdLineMovesUpWhenTheSecondIsEmpty) {
   for (bool withSecond : {false, true}) {
     ScopedDataDir dir;
