@@ -119,6 +119,10 @@ Console HeadlessConsole(std::string keys, std::string* screens) {
 }
 
 void ShutdownConsole(Console& c) {
+  // The shell's prompt comes back on the bottom row: the key legend goes.
+  ShowBottomLine(*c.impl, "");
+  c.impl->screen.cursorVisible = false;
+  Present(*c.impl);
   c.impl->backend.shutdown();
 }
 
