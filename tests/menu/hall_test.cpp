@@ -83,6 +83,7 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
   ASSERT_EQ(screens.size(), 1u);  // the A/R menu, without a password
   EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
   EXPECT_TRUE(ScreenHas(screens[0], "COMPANY ID: XY"));
+  EXPECT_TRUE(ScreenHas(screens[0], testing::kRunDate));  // the banner's second line
 }
 
 TEST(HallRestart, AnotherModuleClearsTheModuleWork) {
