@@ -132,6 +132,49 @@ TEST(HallRows, InstallationAndModuleFlags) {
   }
 }
 
+TEST(HallRows, ModulePasswordSetsTheAccessLevel) {
+  struct Case {
+    const char* controller;
+    const char* operatorPassword;
+    const char* keys;  // from the main menu
+    const char* access;
+    bool inModule;
+    const char* shown;  // a message some screen shows ("" = none to look for)
+  };
+  const Case cases[] = {
+      // Without an operator password nothing is asked, whatever the controller's.
+      {"BOSS", "", "C", "", true, ""},
+      {"BOSS", "CLERK", "Cboss{ENTER}", "C", true, ""},
+      {"BOSS", "CLERK", "CClerk{ENTER}", "O", true, ""},
+      // A blank entry is wrong even where the controller password is blank.
+      {"", "CLERK", "C{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", "", false,
+       "ACCESS TO SYSTEM DENIED AFTER 3 INVALID PASSWORDS"},
+      {"BOSS", "CLERK", "C{ESC}", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    CompanyHeaderFields fields;
+    fields.name = "PASSWORDS";
+    std::string ar(250, ' ');
+    ar.replace(0, 2, "AR");
+    ar.replace(62, std::string_view(c.controller).size(), c.controller);
+    ar.replace(70, std::string_view(c.operatorPassword).size(), c.operatorPassword);
+    testing::MakeCompanyFile("XY", fields, {{"AR", ar}}, "NNYNNNNN");
+    const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
+    const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+    ASSERT_FALSE(screens.empty()) << c.keys;
+    EXPECT_EQ(run.common.AccessLevel, c.access) << c.keys;
+    EXPECT_EQ(ScreenHas(screens.back(), "B - CUSTOMER MAINTENANCE"), c.inModule) << c.keys;
+    EXPECT_FALSE(ScreenHas(screens.back(), "ENTER PASSWORD")) << c.keys;
+    EXPECT_EQ(run.screens.find("ENTER PASSWORD:") != std::string::npos,
+              c.operatorPassword[0] != '\0')
+        << c.keys;
+    if (*c.shown) {
+      EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.keys;
+    }
+  }
+}
+
 TEST(HallRows, JobCostMenuGetsTheHandOverTexts) {
   ScopedDataDir dir;
   CompanyHeaderFields fields;
