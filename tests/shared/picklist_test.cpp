@@ -59,7 +59,7 @@ TEST(SelectNextProgram, AltHotKeyStartsTheProgramOfItsLetter) {
   Program p = TestProgram("");
   p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "PROG3.OVL"});
   FillNextPrograms(p.common, 5);
-  const RunOutcome out = SelectWith(p, key::Alt('C'));
+  const RunOutcome out = SelectWith(p, 256 + 46);  // Alt+C
   EXPECT_EQ(out.next, "PROG3.OVL");
   EXPECT_EQ(p.common.ProgramTitle, "PROGRAM 3");
 }
