@@ -43,5 +43,15 @@ std::string CustomerRecord(const std::string& id);
 // A record built field by field from the layout table, independent of the
 // program's encoder: the template with the values given.
 std::string BuiltRecord(const Customer& c);
+// A new customer (the template's values) under the ID.
+Customer NewCustomer(const std::string& id);
+
+// The keys given times times over.
+std::string Repeat(const std::string& keys, int times);
+
+// The lines of the printer file "PRINTER.TXT", without their line ends.
+std::vector<std::string> PrintedLines();
+// Indexes of the lines that hold the text.
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text);
 
 }  // namespace qm::testing
