@@ -35,7 +35,8 @@ RunOutcome RunBirkWith(Program& p);
 
 // Adds a customer record under its ID (the record's first 6 characters).
 void PutCustomerRecord(const std::string& record);
-// Replaces a customer's record in place, as another workstation would.
+// Replaces or deletes a customer's record from another process, as another
+// workstation would.
 void RewriteCustomerRecord(const std::string& record);
 void DeleteCustomerRecord(const std::string& id);
 std::string CustomerRecord(const std::string& id);
