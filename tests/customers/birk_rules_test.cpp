@@ -147,6 +147,22 @@ TEST(BirkRules, StartsOnThePassedCustomerAndPassesTheLastOneOn) {
   EXPECT_EQ(run.passed, "C1    ");
 }
 
+// A next program that is missing sends the user to the main menu, so nothing
+// is passed on.
+TEST(BirkRules, NothingIsPassedWhenTheNextProgramIsMissing) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  testing::PutCustomerRecord(Customer1(0, 0));
+  const BirkRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}{ENTER}", [](Program& p) {
+    p.common.PassedCustomerId = "C1";
+    p.common.NextProgramFile(1) = "KELP8.OVL";
+    p.common.NextProgramTitle(1) = "A - APPLY OPEN CREDITS";
+  });
+  EXPECT_TRUE(AnyScreenHas(run.screens, "PROGRAM NOT FOUND"));
+  EXPECT_EQ(run.outcome.next, "HALL8.OVL");
+  EXPECT_EQ(run.passed, "");
+}
+
 // Each check of a new customer: the bad value typed in its field, the
 // message, then the value typed where the cursor comes back must land in that
 // field, and the customer is saved with it.
