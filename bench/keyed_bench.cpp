@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,35 +158,55 @@ struct OpenKeyed {
 
 // ------------------------------------------------------------ benchmarks
 
+// A new file name for each round of the add benchmarks, over every
+// repetition, so that each round starts on an empty file.
+std::string NextAddFile(const char* extension) {
+  static int round = 0;
+  return Work().file("ADD" + std::to_string(round++) + extension);
+}
+
+std::vector<std::string> Records() {
+  std::vector<std::string> records;
+  for (int i = 0; i < kRecords; ++i) records.push_back(RecordOf(i));
+  return records;
+}
+
+// Each round adds into a new file and closes it (the close, which folds the
+// log into the file, is timed too); the file is removed untimed.
 void AddKeyKeyed(benchmark::State& state) {
-  int round = 0;
+  const std::vector<std::string> records = Records();
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string name = Work().file("ADD" + std::to_string(round++) + ".DXY");
-    qm::CreateFile(name, "01/01/93", kRecordLength, kBlocks, "BENCH");
-    std::vector<std::string> records;
-    for (int i = 0; i < kRecords; ++i) records.push_back(RecordOf(i));
-    OpenKeyed f(name);
+    const std::string name = NextAddFile(".DXY");
+    if (qm::CreateFile(name, "01/01/93", kRecordLength, kBlocks, "BENCH") != 0) std::abort();
     state.ResumeTiming();
-    for (int i = 0; i < kRecords; ++i) {
-      qm::RecPtr ptr = 0;
-      const int st =
-          qm::AddKey(f.fs, f.handle, 1, KeyOf(i), ptr, records[static_cast<std::size_t>(i)]);
-      if (st != 0 && st != qm::status::kFileFull) std::abort();
+    {
+      OpenKeyed f(name);
+      for (int i = 0; i < kRecords; ++i) {
+        qm::RecPtr ptr = 0;
+        const int st =
+            qm::AddKey(f.fs, f.handle, 1, KeyOf(i), ptr, records[static_cast<std::size_t>(i)]);
+        if (st != 0 && st != qm::status::kFileFull) std::abort();
+      }
     }
+    state.PauseTiming();
+    std::filesystem::remove(name);
+    state.ResumeTiming();
   }
 }
 
 void AddKeyDirect(benchmark::State& state) {
-  int round = 0;
+  const std::vector<std::string> records = Records();
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string name = Work().file("ADD" + std::to_string(round++) + ".SQL");
-    std::vector<std::string> records;
-    for (int i = 0; i < kRecords; ++i) records.push_back(RecordOf(i));
-    Direct d(name);
+    const std::string name = NextAddFile(".SQL");
+    std::optional<Direct> d(std::in_place, name);  // the schema is made untimed
     state.ResumeTiming();
-    for (int i = 0; i < kRecords; ++i) d.Add(KeyOf(i), records[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kRecords; ++i) d->Add(KeyOf(i), records[static_cast<std::size_t>(i)]);
+    d.reset();
+    state.PauseTiming();
+    std::filesystem::remove(name);
+    state.ResumeTiming();
   }
 }
 

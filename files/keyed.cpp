@@ -244,6 +244,21 @@ int Release(KeyedFile& f) {
   return st;
 }
 
+// An add or delete made outside a held write lock takes the lock for itself,
+// so that the change and the count of records in use that follows it share
+// one transaction: the file is locked once per call, not twice. The change is
+// committed before the call returns; a commit that fails is the call's status.
+template <class Change>
+int OwnTransaction(KeyedFile& f, Change&& change) {
+  if (f.writeLockHeld) return change();
+  const int begun = Begin(f);
+  if (begun != status::kDone) return begun;
+  const int st = change();
+  const int released = Release(f);
+  const bool made = st == status::kDone || st == status::kFileFull;
+  return made && released != status::kDone ? released : st;
+}
+
 // ---------------------------------------------------------------- block image
 
 int TakeImage(KeyedFile& f) {
@@ -461,20 +476,22 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
-    {
-      StatementUse use(f.store.insert);
-      use.bind(1, keyNo);
-      use.bind(2, key);
-      use.bind(3, record);
-      const int rc = use.step();
-      if (rc != SQLITE_DONE) return Failed(f, rc);
-    }
-    ptr = sqlite3_last_insert_rowid(Db(f));
-    ContentsChanged(f);
-    std::int64_t inUse = 0;
-    const int st = RecordsInUse(f, +1, inUse);
-    if (st != status::kDone) return st;
-    return inUse + kFullReserve > f.store.meta.capacity ? status::kFileFull : status::kDone;
+    return OwnTransaction(f, [&] {
+      {
+        StatementUse use(f.store.insert);
+        use.bind(1, keyNo);
+        use.bind(2, key);
+        use.bind(3, record);
+        const int rc = use.step();
+        if (rc != SQLITE_DONE) return Failed(f, rc);
+      }
+      ptr = sqlite3_last_insert_rowid(Db(f));
+      ContentsChanged(f);
+      std::int64_t inUse = 0;
+      const int st = RecordsInUse(f, +1, inUse);
+      if (st != status::kDone) return st;
+      return inUse + kFullReserve > f.store.meta.capacity ? status::kFileFull : status::kDone;
+    });
   });
 }
 
@@ -482,25 +499,27 @@ int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidKeyNo(keyNo) || !ValidKey(key)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
-    {
-      StatementUse use(f.store.remove);
-      use.bind(1, ptr);
-      use.bind(2, keyNo);
-      use.bind(3, key);
-      const int rc = use.step();
-      if (rc != SQLITE_DONE) return Failed(f, rc);
-    }
-    if (sqlite3_changes(Db(f)) == 1) {
-      ContentsChanged(f);
-      std::int64_t inUse = 0;
-      return RecordsInUse(f, -1, inUse);
-    }
-    // Nothing deleted: a record under another key stays where it is.
-    StatementUse exists(f.store.exists);
-    exists.bind(1, ptr);
-    const int rc = exists.step();
-    if (rc == SQLITE_ROW) return status::kKeyNotFound;
-    return rc == SQLITE_DONE ? status::kNoRecord : Failed(f, rc);
+    return OwnTransaction(f, [&] {
+      {
+        StatementUse use(f.store.remove);
+        use.bind(1, ptr);
+        use.bind(2, keyNo);
+        use.bind(3, key);
+        const int rc = use.step();
+        if (rc != SQLITE_DONE) return Failed(f, rc);
+      }
+      if (sqlite3_changes(Db(f)) == 1) {
+        ContentsChanged(f);
+        std::int64_t inUse = 0;
+        return RecordsInUse(f, -1, inUse);
+      }
+      // Nothing deleted: a record under another key stays where it is.
+      StatementUse exists(f.store.exists);
+      exists.bind(1, ptr);
+      const int rc = exists.step();
+      if (rc == SQLITE_ROW) return status::kKeyNotFound;
+      return rc == SQLITE_DONE ? status::kNoRecord : Failed(f, rc);
+    });
   });
 }
 

@@ -114,6 +114,7 @@ int OpenLockFile(const std::string& path) {
     fchmod(created, 0666);
     return created;
   }
+  if (errno != EEXIST) return -1;
   return open(path.c_str(), O_RDWR | O_CLOEXEC);
 }
 
@@ -127,7 +128,12 @@ int TakeShare(ShareLock& lock, const std::string& name, int openMode) {
   struct stat st {};
   if (stat(name.c_str(), &st) != 0) return status::kNotFound;
   const int fd = OpenLockFile(LockFileOf(name));
-  if (fd < 0) return status::kDone;  // read-only directory or media: not enforced
+  if (fd < 0) {
+    // On read-only media nobody can change the file, so there is nothing to
+    // keep apart. Anywhere else an open that cannot declare its mode would go
+    // unseen by the others' modes, so it is refused.
+    return errno == EROFS ? status::kDone : status::kInUse;
+  }
   lock.fd = fd;
   const off_t group = GroupOf(st);
   if (!TakeGuard(fd, group)) return status::kInUse;

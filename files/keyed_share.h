@@ -22,8 +22,9 @@ struct ShareLock {
   ~ShareLock();
 };
 
-// 0, or status 5 when another open's declaration conflicts. A directory
-// where the lock file cannot be made (read-only media) is not enforced.
+// 0, or status 5 when another open's declaration conflicts or the lock file
+// cannot be opened (access denied, no room, no file descriptors). On
+// read-only media, where nobody can change the file, modes are not enforced.
 int TakeShare(ShareLock& lock, const std::string& name, int openMode);
 
 }  // namespace qm::keyed

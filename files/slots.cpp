@@ -12,28 +12,45 @@ FileSlot& SlotOf(Program& p, int slot) {
   return p.files.slot(static_cast<std::size_t>(slot));
 }
 
+// A key filled with blanks to the full key length. A longer key is passed on
+// as it is, so that the keyed file services refuse it rather than work on a
+// shortened key that may belong to another record.
 std::string Padded(std::string key) {
-  key.resize(kMaxKeyLength, ' ');
+  if (key.size() < static_cast<std::size_t>(kMaxKeyLength)) key.resize(kMaxKeyLength, ' ');
   return key;
 }
 
+bool Made(int st) {
+  return st == 0 || st == status::kFileFull;
+}
+
 // Searches and changes are bracketed by the file's lock calls unless the slot
-// already holds a write lock for an update in progress.
+// already holds a write lock for an update in progress. A change is kept only
+// when the release commits it, so a release that fails is the call's status.
 template <class Operation>
 int Locked(Program& p, FileSlot& s, bool write, Operation&& operation) {
-  if (!s.LockHeld) {
-    const int lock =
-        write ? WriteLock(p.fileServices, s.FileHandle) : ReadLock(p.fileServices, s.FileHandle);
-    if (lock != 0) return lock;
-  }
+  if (s.LockHeld) return operation();
+  const int lock =
+      write ? WriteLock(p.fileServices, s.FileHandle) : ReadLock(p.fileServices, s.FileHandle);
+  if (lock != 0) return lock;
   const int st = operation();
-  if (!s.LockHeld) ReleaseLock(p.fileServices, s.FileHandle);
-  return st;
+  const int released = ReleaseLock(p.fileServices, s.FileHandle);
+  return Made(st) && released != 0 ? released : st;
 }
 
 int Leave(Program& p, int st) {
   p.FileStatus = st;
   return st;
+}
+
+// The error trap for the status that failed, after the update lock is given
+// up (the release must not replace the status shown).
+[[noreturn]] void FailHeld(Program& p, int slot) {
+  const int failed = p.FileStatus;
+  SlotOf(p, slot).LockHeld = false;
+  UnlockRecord(p.fileServices, SlotOf(p, slot).FileHandle);
+  p.FileStatus = failed;
+  ErrorHandler(p);
 }
 
 }  // namespace
@@ -136,9 +153,14 @@ int DeleteRecord(Program& p, int slot) {
 
 int UnlockRecord(Program& p, int slot) {
   FileSlot& s = SlotOf(p, slot);
+  const bool held = s.LockHeld;
   s.LockHeld = false;
   if (s.FileHandle == 0) return Leave(p, 0);
-  return Leave(p, UnlockRecord(p.fileServices, s.FileHandle));
+  const int st = Leave(p, UnlockRecord(p.fileServices, s.FileHandle));
+  // The changes made under an update lock are committed here; when that
+  // fails they are lost, which is a failed write, not a refused unlock.
+  if (held && st != 0) ErrorHandler(p);
+  return st;
 }
 
 int ReadRelative(Program& p, int slot) {
@@ -157,10 +179,12 @@ int WriteRelative(Program& p, int slot) {
 }
 
 void CloseAll(Program& p) {
+  // Releases without the error trap: CloseAll runs while a program ends.
   for (int slot = 1; slot <= kSlots; ++slot) {
     FileSlot& s = SlotOf(p, slot);
     if (s.FileName.empty() || s.FileHandle == 0) break;
-    UnlockRecord(p, slot);
+    s.LockHeld = false;
+    UnlockRecord(p.fileServices, s.FileHandle);
   }
   CloseAllFiles(p.fileServices);
   for (FileSlot& s : p.files.slot) {
@@ -233,17 +257,11 @@ RereadResult RereadForUpdate(Program& p, int slot, std::string_view copyAsRead) 
     return result;
   };
   const int st = FindKey(p, slot, findmode::kExact);
-  if (st > status::kKeyNotFound) {
-    UnlockRecord(p, slot);
-    ErrorHandler(p);
-  }
+  if (st > status::kKeyNotFound) FailHeld(p, slot);
   if (st == status::kKeyNotFound)
     return drop("RECORD HAS BEEN DELETED SINCE TRANSACTION BEGAN", RereadResult::kDeleted);
   if (st != 0) return drop("RECORD IN USE BY ANOTHER PROCEDURE", RereadResult::kInUse);
-  if (ReadRecord(p, slot) != 0) {
-    UnlockRecord(p, slot);
-    ErrorHandler(p);
-  }
+  if (ReadRecord(p, slot) != 0) FailHeld(p, slot);
   if (s.RecText != copyAsRead) return drop(p.common.RecordChangedText, RereadResult::kChanged);
   return RereadResult::kUnchanged;
 }

@@ -31,6 +31,8 @@ int ReadRecord(Program& p, int slot);
 int WriteRecord(Program& p, int slot);
 int AddKey(Program& p, int slot);  // 121 sets FileFull and becomes 0
 int DeleteRecord(Program& p, int slot);
+// Releases a record held for update. Changes made under RereadForUpdate are
+// committed here; when that fails they are lost and the error trap is taken.
 int UnlockRecord(Program& p, int slot);
 int ReadRelative(Program& p, int slot);
 int WriteRelative(Program& p, int slot);

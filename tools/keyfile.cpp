@@ -251,7 +251,8 @@ int Create(const std::string& file, const std::vector<std::string>& options) {
         return BadUse("--record-length must be a number from 1 to 256");
       }
     } else if (name == "--blocks") {
-      if (!Number(value, blocks) || blocks < 1) return BadUse("--blocks must be a number above 0");
+      if (!Number(value, blocks) || blocks < 1)
+        return BadUse("--blocks must be a number from 1 to 2147483647");
     } else if (name == "--header") {
       if (value.size() > 64) return BadUse("--header takes at most 64 characters");
       header = value;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -135,6 +136,20 @@ TEST_F(ProcessTest, OpenModesConflictAsSharingModes) {
       EXPECT_EQ(OpenFile(fs, name, c.second, second), 0);
     }
   }
+}
+
+// Without the lock file an open could not be seen by the others' modes.
+TEST_F(ProcessTest, AnOpenThatCannotDeclareItsModeIsRefused) {
+  std::filesystem::create_directory(dir.file(".keyfile-locks"));  // in the lock file's way
+  FileServices fs;
+  int handle = 0;
+  for (const int mode :
+       {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}) {
+    EXPECT_EQ(OpenFile(fs, name, mode, handle), status::kInUse) << "mode " << mode;
+    EXPECT_EQ(handle, 0);
+  }
+  std::filesystem::remove(dir.file(".keyfile-locks"));
+  EXPECT_EQ(OpenFile(fs, name, openmode::kExclusive, handle), 0);
 }
 
 // Each writer adds one to a counter record, many times, each change a

@@ -66,7 +66,9 @@ TEST_F(KeyfileTool, HelpAndBadUse) {
       {{"create", name, "--record-length", "0", "--blocks", "10"},
        "--record-length must be a number from 1 to 256"},
       {{"create", name, "--record-length", "42", "--blocks", "ten"},
-       "--blocks must be a number above 0"},
+       "--blocks must be a number from 1 to 2147483647"},
+      {{"create", name, "--record-length", "42", "--blocks", "99999999999"},
+       "--blocks must be a number from 1 to 2147483647"},
       {{"create", name, "--record-length", "42", "--blocks"}, "--blocks needs a value"},
       {{"create", name, "--colour", "red"}, "unknown option --colour"},
   };

@@ -83,9 +83,11 @@ TEST(FieldLayout, StartsAndPutField) {
   EXPECT_EQ(layout.start(28), 195);
   std::string record(199, ' ');
   layout.put(record, 1, "C00001");
+  layout.put(record, 2, "ACME SUPPLY COMPANY");
   layout.put(record, 2, "AB");  // shorter: the rest of the field stays
   EXPECT_EQ(layout.get(record, 1), "C00001");
-  EXPECT_EQ(layout.get(record, 2), "AB" + std::string(23, ' '));
+  EXPECT_EQ(layout.get(record, 2), "ABME SUPPLY COMPANY" + std::string(6, ' '));
+  EXPECT_EQ(record.substr(31, 25), std::string(25, ' ')) << "the next field is untouched";
   layout.put(record, 7, "RB");  // longer: cut at the field's width
   EXPECT_EQ(record.substr(118, 2), "R ");
 }
