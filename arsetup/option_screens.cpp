@@ -258,10 +258,9 @@ void ShowTermsError(OptionsDialog& d, const TermsError& error) {
   }
 }
 
-Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
-  d.screen = d.working;
-  d.startField = 0;
-  ShowOptionsScreen(d.p, d.rules, d.screen, false);
+// The ACCEPT question under the options screen: Y goes on to the payment
+// terms, N edits the options, ESC leaves the dialog.
+Stage AcceptOptionsScreen(OptionsDialog& d, std::optional<OptionsExit>& exit, Stage current) {
   switch (AskAccept(d)) {
     case 'Y':
       return Stage::kTermsDisplay;
@@ -269,8 +268,15 @@ Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
       return Stage::kOptionsEdit;
     default:
       exit = OptionsExit::kBack;
-      return Stage::kOptionsDisplay;
+      return current;
   }
+}
+
+Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
+  d.screen = d.working;
+  d.startField = 0;
+  ShowOptionsScreen(d.p, d.rules, d.screen, false);
+  return AcceptOptionsScreen(d, exit, Stage::kOptionsDisplay);
 }
 
 Stage OptionsEdit(OptionsDialog& d, std::optional<OptionsExit>& exit) {
@@ -289,15 +295,7 @@ Stage OptionsEdit(OptionsDialog& d, std::optional<OptionsExit>& exit) {
   d.screen.controllerPassword = UpperCase(d.screen.controllerPassword);
   d.screen.operatorPassword = UpperCase(d.screen.operatorPassword);
   ShowOptionsScreen(d.p, d.rules, d.screen, false);
-  switch (AskAccept(d)) {
-    case 'Y':
-      return Stage::kTermsDisplay;
-    case 'N':
-      return Stage::kOptionsEdit;
-    default:
-      exit = OptionsExit::kBack;
-      return Stage::kOptionsEdit;
-  }
+  return AcceptOptionsScreen(d, exit, Stage::kOptionsEdit);
 }
 
 // The ACCEPT question under the payment terms screen: Y hands the values
