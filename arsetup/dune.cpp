@@ -38,14 +38,11 @@ constexpr std::string_view kRunOptionsFirst = "SET MODULE OPTIONS SELECTION MUST
 constexpr std::string_view kReviewQuestion =
     "[M0305KL]DISK SPACE REQUIREMENTS ALREADY CALCULATED BY WORKSHEET PROGRAM.[RM0005]DO YOU "
     "WANT TO REVIEW THEM?:[H]<Y003401>";
-// The second paragraph line goes on at column 1 below the first ("[RM0001]":
-// an R alone would return to column 33).
 constexpr std::array<std::string_view, 3> kDiskSpaceIntro = {
     "[M0101KL]<>",
     "[M0101KL]This selection is used to determine the amount of disk space required for[R]your "
     "Account Receivable files.<>",
-    "[M0233]Make your estimates slightly higher than[RM0001]you think you will need (10-20%) so "
-    "that "
+    "[M0233]Make your estimates slightly higher than[R]you think you will need (10-20%) so that "
     "you won't run out of room.<>",
 };
 constexpr std::string_view kPathPrompt =

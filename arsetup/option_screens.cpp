@@ -11,12 +11,10 @@ namespace qm {
 
 namespace {
 
-// Options screen: the label lines. An R goes back to the column of the last M
-// even when that M named only a column, so the left-hand labels that start
-// at column 1 after an indented one say so ("[RM0001]").
+// Options screen: the label lines, each run with "<>" appended; each goes on
+// where the one before stopped.
 constexpr std::array<std::string_view, 6> kOptionsLabels = {
-    "[M0201KL]A/R "
-    "PASSWORDS[RM0005]CONTROLLER...........:[RM0005]OPERATOR.............:[RM0001]REPORT "
+    "[M0201KL]A/R PASSWORDS[RM0005]CONTROLLER...........:[RM0005]OPERATOR.............:[R]REPORT "
     "TO G/L.(Y/N)......:",
     "[R]ALLOW CHANGES/DELETIONS..:[R]FORCE CONTROL REPORTS....:[R]DATA FILE "
     "GENERATION.....:[R]CONSOLIDATE A/R TRANS....:",
@@ -96,20 +94,6 @@ int RunFields(Program& p, const std::string& script, std::span<const FieldVar> v
   p.VarCount = static_cast<int>(vars.size());
   p.KeyCode = RunScreen(p.console, script, vars);
   return p.KeyCode;
-}
-
-// The label lines of a screen drawn as one script: each line goes on from the
-// position and the last M column the line before left.
-template <std::size_t N>
-std::string JoinedLabels(const std::array<std::string_view, N>& lines) {
-  std::string script;
-  for (std::string_view line : lines) script += line;
-  return script;
-}
-
-std::string OptionsLabels(bool inventoryField) {
-  return JoinedLabels(kOptionsLabels) + std::string(kPercentLabels) +
-         std::string(inventoryField ? kInventoryLabel : "") + "<>";
 }
 
 std::vector<FieldVar> OptionsVars(ArOptions& o, bool inventoryField) {
@@ -214,7 +198,9 @@ std::optional<TermsError> CheckTerms(const ArOptions& o) {
 
 int ShowOptionsScreen(Program& p, const OptionScreenRules& rules, ArOptions& values, bool edit,
                       int startField) {
-  RunScreen(p, OptionsLabels(rules.inventoryField));
+  for (std::string_view line : kOptionsLabels) RunScreen(p, std::string(line) + "<>");
+  RunScreen(p, std::string(kPercentLabels) +
+                   std::string(rules.inventoryField ? kInventoryLabel : "") + "<>");
   std::string fields(kOptionsFields);
   if (rules.inventoryField) fields += kInventoryField;
   const std::vector<FieldVar> vars = OptionsVars(values, rules.inventoryField);
@@ -225,7 +211,7 @@ int ShowOptionsScreen(Program& p, const OptionScreenRules& rules, ArOptions& val
 }
 
 int ShowTermsScreen(Program& p, ArOptions& values, bool edit, int startField) {
-  RunScreen(p, JoinedLabels(kTermsLabels) + "<>");
+  for (std::string_view line : kTermsLabels) RunScreen(p, std::string(line) + "<>");
   const std::vector<FieldVar> vars = TermsVars(values);
   if (edit) SetStartField(p.console, startField);
   RunFields(p, std::string(kTermsFields) + FieldListEnd(edit), vars);
@@ -272,10 +258,9 @@ void ShowTermsError(OptionsDialog& d, const TermsError& error) {
   }
 }
 
-Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
-  d.screen = d.working;
-  d.startField = 0;
-  ShowOptionsScreen(d.p, d.rules, d.screen, false);
+// The ACCEPT question under the options screen: Y goes on to the payment
+// terms, N edits the options, ESC leaves the dialog.
+Stage AcceptOptionsScreen(OptionsDialog& d, std::optional<OptionsExit>& exit, Stage current) {
   switch (AskAccept(d)) {
     case 'Y':
       return Stage::kTermsDisplay;
@@ -283,8 +268,15 @@ Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
       return Stage::kOptionsEdit;
     default:
       exit = OptionsExit::kBack;
-      return Stage::kOptionsDisplay;
+      return current;
   }
+}
+
+Stage OptionsDisplay(OptionsDialog& d, std::optional<OptionsExit>& exit) {
+  d.screen = d.working;
+  d.startField = 0;
+  ShowOptionsScreen(d.p, d.rules, d.screen, false);
+  return AcceptOptionsScreen(d, exit, Stage::kOptionsDisplay);
 }
 
 Stage OptionsEdit(OptionsDialog& d, std::optional<OptionsExit>& exit) {
@@ -303,15 +295,7 @@ Stage OptionsEdit(OptionsDialog& d, std::optional<OptionsExit>& exit) {
   d.screen.controllerPassword = UpperCase(d.screen.controllerPassword);
   d.screen.operatorPassword = UpperCase(d.screen.operatorPassword);
   ShowOptionsScreen(d.p, d.rules, d.screen, false);
-  switch (AskAccept(d)) {
-    case 'Y':
-      return Stage::kTermsDisplay;
-    case 'N':
-      return Stage::kOptionsEdit;
-    default:
-      exit = OptionsExit::kBack;
-      return Stage::kOptionsEdit;
-  }
+  return AcceptOptionsScreen(d, exit, Stage::kOptionsEdit);
 }
 
 // The ACCEPT question under the payment terms screen: Y hands the values

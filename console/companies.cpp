@@ -73,11 +73,25 @@ std::vector<std::string> PageList(const std::vector<Company>& companies, int fir
   return list;
 }
 
+// First start: no company file yet. Saying so keeps ENTER on a blank ID from
+// being met with silence; the user then types the ID of the company to add.
+void ShowNoCompanies(Console& c) {
+  constexpr std::string_view kMessageBox = "101015052275<>";
+  OpenBox(c, kMessageBox);
+  RunScreen(c, "[W10M0202KHB]NO COMPANIES ON FILE - TYPE THE ID OF A NEW COMPANY TO ADD IT<>");
+  std::string enter;
+  RunScreen(c, "[W10M0402KH]PRESS \x11\xC4\xC4\xD9 TO CONTINUE<I003601>", {FieldVar(enter)});
+  CloseBox(c, kMessageBox);
+}
+
 }  // namespace
 
 int ShowCompanyList(Console& c, std::string& companyId) {
   const std::vector<Company> companies = Companies();
-  if (companies.empty()) return key::kListBack;
+  if (companies.empty()) {
+    ShowNoCompanies(c);
+    return key::kListBack;
+  }
   int first = 0;
   for (;;) {
     std::vector<std::string> list = PageList(companies, first);

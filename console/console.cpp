@@ -119,6 +119,10 @@ Console HeadlessConsole(std::string keys, std::string* screens) {
 }
 
 void ShutdownConsole(Console& c) {
+  // The shell's prompt comes back on the bottom row: the key legend goes.
+  ShowBottomLine(*c.impl, "");
+  c.impl->screen.cursorVisible = false;
+  Present(*c.impl);
   c.impl->backend.shutdown();
 }
 
@@ -351,11 +355,14 @@ Area WindowArea(ConsoleImpl& c, int number) {
   return Area{};
 }
 
+// Where a script writes. It starts in the work area at the position the
+// previous script left there (label scripts go on one after another) with
+// highlighting off; W moves it into a window for the rest of the script.
 struct Pen {
   Area area;
+  bool inWindow = false;
   int row = 1;
   int col = 1;
-  int markCol = 1;  // column of the last M, where R returns to
   bool high = false;
 };
 
@@ -394,7 +401,8 @@ void RunDirectives(ConsoleImpl& c, Pen& p, std::string_view g) {
         if (const int n = Digits2(g, i); n >= 0) {
           i += 2;
           p.area = WindowArea(c, n);
-          p.row = p.col = p.markCol = 1;
+          p.inWindow = true;
+          p.row = p.col = 1;
         }
         break;
       case 'M': {
@@ -405,19 +413,19 @@ void RunDirectives(ConsoleImpl& c, Pen& p, std::string_view g) {
         if (i < g.size() && std::isdigit(static_cast<unsigned char>(g[i]))) ++i;
         if (row != 0) p.row = row;
         if (col != 0) p.col = col;
-        p.markCol = p.col;
         break;
       }
-      case 'R':
+      case 'R':  // a new line: the next row, column 1 ("[RM0005]" for column 5)
         ++p.row;
-        p.col = p.markCol;
+        p.col = 1;
         break;
       case 'C':
         EraseRowsFrom(c, p.area, 1);
-        p.row = p.col = p.markCol = 1;
+        p.row = p.col = 1;
         break;
-      case 'K':
-        EraseRow(c, p.area, p.row, 1, p.area.cols);
+      case 'K':  // from the current column, so that "[M0345KL]" keeps what
+                 // stands to the left of column 45 on its row
+        EraseRow(c, p.area, p.row, p.col, p.area.cols);
         break;
       case 'L':
         EraseRowsFrom(c, p.area, p.row + 1);
@@ -667,8 +675,14 @@ int EditFields(ConsoleImpl& c, std::vector<PlacedField>& fields, int startField)
 int RunScreen(Console& c, std::string_view script, std::span<const FieldVar> vars) {
   auto& impl = *c.impl;
   Pen pen;
+  pen.row = impl.workRow;
+  pen.col = impl.workCol;
   const SplitScript split = SplitScriptText(script);
   PaintDisplay(impl, pen, split.display);
+  if (!pen.inWindow) {
+    impl.workRow = pen.row;
+    impl.workCol = pen.col;
+  }
   if (!split.fields) {
     Present(impl);
     return key::kEnterCode;
@@ -700,6 +714,7 @@ int RunScreen(Console& c, std::string_view script, std::initializer_list<FieldVa
 void ClearWorkArea(Console& c) {
   auto& impl = *c.impl;
   FillRect(impl.screen, {kWorkTop, 1, kWorkTop + kWorkRows - 1, kScreenCols}, ' ', kAttrNormal);
+  impl.workRow = impl.workCol = 1;
   Present(impl);
 }
 

@@ -3,7 +3,7 @@
 // console (help lines, the company list, running an external program).
 //
 // Coordinates. The banner box is screen rows 1-4. The work area is screen
-// rows 5-25; an M directive or field position outside any window is relative
+// rows 5-24; an M directive or field position outside any window is relative
 // to it (work row 1 = screen row 5, work column 1 = screen column 1). After
 // W nn, positions are relative to the inside of box nn (row 1, column 1 = the
 // first cell inside the frame) and display text wraps at the box's inner
@@ -11,8 +11,13 @@
 // and columns are work-area coordinates. Row 25 carries the key legend (or the
 // help line of the field being edited).
 //
-// Every RunScreen starts outside any window, at work row 1 column 1, with
-// highlighting off.
+// Every RunScreen starts outside any window, with highlighting off, at the
+// work-area position where the last script outside a window stopped (work
+// row 1 column 1 after C or ClearWorkArea): a screen built from several label
+// scripts goes on line by line, and "[R]" or "[M0024]" at the start of a
+// script continues from there. R starts the next row at column 1 of the area;
+// K and Z erase from the current column to the end of the row, L every row
+// below the current one.
 #pragma once
 
 #include <memory>

@@ -75,6 +75,11 @@ struct ConsoleImpl {
   std::map<int, BoxGeometry> lastGeometry;  // by window number
   std::vector<OpenListWindow> lists;        // open list windows, oldest first
 
+  // The work-area position the last script left outside any window, where
+  // the next script starts.
+  int workRow = 1;
+  int workCol = 1;
+
   int startField = 0;
   bool listKeyAllowed = false;
   int beeps = 0;

@@ -164,7 +164,9 @@ void FinishBirk(Birk& b) {
     }
     p.PrintingFlag = "N";  // the report is complete
   }
-  const bool toMainMenu = p.NextProgram.empty() || p.NextProgram == kMainMenu;
+  // A missing next program is replaced by the main menu on the way out.
+  const bool toMainMenu =
+      p.NextProgram.empty() || p.NextProgram == kMainMenu || !ProgramExists(p, p.NextProgram);
   if (toMainMenu) {
     p.common.PassedCustomerId.clear();
   } else if (!b.lastId.empty()) {

@@ -14,14 +14,6 @@ namespace {
 constexpr int kCompanyFields = 9;
 constexpr int kFieldWidths[kCompanyFields] = {25, 25, 25, 25, 1, 3, 15, 15, 15};
 
-// The label scripts build the screen line by line, each going on where the
-// one before stopped, so they are shown as one script.
-std::string CompanyLabels() {
-  std::string labels;
-  for (std::string_view part : screen::kCompanyLabels) labels += part;
-  return labels + "<>";
-}
-
 void ShowErrorBox(Hall& h, std::string_view line1Prefix, std::string_view line1,
                   std::string_view line2) {
   Program& p = h.p;
@@ -116,7 +108,8 @@ bool AddCompany(Hall& h) {
   std::string* const values[kCompanyFields] = {&f.name,         &f.address1,      &f.address2,
                                                &f.address3,     &f.glAccountSize, &f.topOfFormCode,
                                                &f.compressCode, &f.expandCode,    &f.resetCode};
-  RunScreen(p, CompanyLabels());
+  // Line by line, each label script going on where the one before stopped.
+  for (std::string_view part : screen::kCompanyLabels) RunScreen(p, std::string(part) + "<>");
   SetStartField(p.console, 0);
   for (;;) {
     RunScreen(p, screen::kCompanyFields,

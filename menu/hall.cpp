@@ -54,6 +54,9 @@ void ReadMainMenu(Hall& h) {
 // sign-on).
 bool Restart(Hall& h) {
   Program& p = h.p;
+  // The program that ended left its own banner lines: the menu's, with the
+  // run date, go under the company lines.
+  ShowBasicBanner(h);
   const int st = OpenCompanyFile(h, kOpenShared);
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -40,9 +41,11 @@ Program::~Program() {
   ClosePrinter(*this);
 }
 
+// Two digits even below 10, so that the M directive it completes stays one
+// the console reads; a title wider than the line starts at column 1.
 std::string BannerColumn(std::string_view title) {
-  const int column = 40 - static_cast<int>(title.size() / 2);
-  const std::string text = (column >= 0 && column < 10 ? " " : "") + std::to_string(column);
+  const int column = std::max(1, 40 - static_cast<int>(title.size() / 2));
+  const std::string text = std::to_string(column + 100);
   return text.substr(text.size() - 2);
 }
 

@@ -116,10 +116,11 @@ bool TerminalTooSmall() {
   winsize ws{};
   if (!::isatty(STDOUT_FILENO) || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return false;
   if (ws.ws_col >= 80 && ws.ws_row >= 24) return false;
-  std::cerr << "Quillmark A/R needs a terminal of at least 80 columns and 24 rows; this one\n"
-               "has "
-            << ws.ws_col << " columns and " << ws.ws_row
-            << " rows. Please enlarge the window and start it again.\n";
+  // Short lines: the message is read in the terminal that is too narrow.
+  std::cerr << "Quillmark A/R needs a terminal of at least\n"
+               "80 columns and 24 rows; this one has "
+            << ws.ws_col << " columns\nand " << ws.ws_row
+            << " rows. Please enlarge the window and\nstart it again.\n";
   return true;
 }
 

@@ -219,6 +219,23 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   EXPECT_EQ(ArInstallFlag(), 'Y');
 }
 
+// An installation abandoned after its system record was written leaves the
+// record behind; the next one replaces it with the record it builds.
+TEST(Dune, SystemRecordOfAnEarlierInstallationIsReplaced) {
+  ScopedDataDir dir;
+  ArOptions old;
+  old.controllerPassword = "OLDBOSS ";
+  old.ageingPeriod = 60;
+  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"},
+                           {{"AR", NewArRecord("old/", ArFileCounts{1, 1, 1, 1, 1, 1}, old,
+                                               FreshCommonArea(testing::kRunDate))}});
+  SetupRun r = RunDuneKeys(DiskSpaceKeys() + kOptionsAsShown + kCreateFiles);
+  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(ArRecord(), HandBuiltDefaultRecord(CurrentDirectoryPrefix(), r.p.common));
+  EXPECT_EQ(testing::ReadAllRecords(arsetup_test::kCompanyFile).size(), 2u);  // "AR" and "CO"
+  EXPECT_EQ(ArInstallFlag(), 'Y');
+}
+
 TEST(Dune, OptionErrorsRestartAtTheFirstFieldAndTermsErrorsStandOnRow20) {
   {
     ScopedDataDir dir;

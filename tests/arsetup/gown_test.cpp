@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "arsetup/dune.h"
 #include "shared/convert.h"
 #include "tests/arsetup/arsetup_fixture.h"
@@ -178,6 +180,46 @@ TEST(Gown, MissingSystemRecordEndsTheProgram) {
   SetupRun r = RunGownKeys("{ENTER}");
   EXPECT_TRUE(ScreenHas(r.screens(), "COMPANY FILE HEADER FOR XY"));
   EXPECT_EQ(r.out.next, "HALL8.OVL");
+}
+
+// Neither set-up program works on a company file it cannot use: it says so
+// and ends, and the file stays as it was.
+TEST(SetUp, MissingOrDamagedCompanyFileEndsWithAMessage) {
+  struct Case {
+    const char* what;
+    ProgramBody program;
+    bool damaged;  // a file that is not a keyed file; otherwise none at all
+  };
+  const std::string garbage(5000, 'x');
+  for (const Case& c :
+       {Case{"GOWN, no file", RunGown, false}, Case{"GOWN, damaged", RunGown, true},
+        Case{"DUNE, no file", RunDune, false}, Case{"DUNE, damaged", RunDune, true}}) {
+    ScopedDataDir dir;
+    if (c.damaged) testing::WriteWholeFile(arsetup_test::kCompanyFile, garbage);
+    SetupRun r = RunSetup(c.program, "{ENTER}");
+    EXPECT_EQ(r.out.kind, RunOutcome::kHandOver) << c.what;
+    EXPECT_EQ(r.out.next, "HALL8.OVL") << c.what;
+    EXPECT_TRUE(ScreenHas(r.screens(), "COMPANY FILE FOR XY NOT FOUND OR EMPTY")) << c.what;
+    if (c.damaged)
+      EXPECT_EQ(testing::ReadWholeFile(arsetup_test::kCompanyFile), garbage) << c.what;
+    else
+      EXPECT_FALSE(std::filesystem::exists(arsetup_test::kCompanyFile)) << c.what;
+  }
+}
+
+// A system record cut short (written by something older or broken) is shown
+// with blanks and zeros and rewritten at its full length; what it held is
+// kept.
+TEST(Gown, ShortSystemRecordIsRewrittenAtFullLength) {
+  ScopedDataDir dir;
+  const std::string shortRecord = "ARardata/";
+  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "X"}, {{"AR", shortRecord}});
+  SetupRun r = RunGownKeys(kDisplay + kAccept + kAccept + kQuit);
+  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  const std::string record = ArRecord();
+  ASSERT_EQ(record.size(), 252u);
+  EXPECT_EQ(record.substr(0, shortRecord.size()), shortRecord);
+  EXPECT_EQ(record.substr(108, 3), "000");  // the ageing period as shown
 }
 
 // An installation with the defaults, then the options program changes the

@@ -16,6 +16,7 @@ constexpr std::string_view kMessageBox = "101015052275< SYSTEM ERROR >";
 
 TEST(ScreenScript, PositionsAreWorkAreaRowsAndColumns) {
   Console c = HeadlessConsole("");
+  // R starts the next row at column 1 whatever column the last M named.
   EXPECT_EQ(RunScreen(c, "[M0101]ABC[M0310]DEF[R]GHI[RM0005]J[M0024]K[RR]L<>"), 0);
   // An M with one digit too many works as the M alone.
   RunScreen(c, "[M1520]X[M15011H]Y[M16200]Z<>");
@@ -27,10 +28,10 @@ TEST(ScreenScript, PositionsAreWorkAreaRowsAndColumns) {
 ABC
 
          DEF
-         GHI
+GHI
     J                  K
 
-                       L
+L
 
 
 
@@ -41,6 +42,64 @@ ABC
 Y                  X
                    Z
 )"));
+}
+
+// A column heading over a wide row: after M0071 the R row is the full width.
+TEST(ScreenScript, RowAfterAnIndentedHeadingStartsAtColumnOne) {
+  Console c = HeadlessConsole("");
+  RunScreen(c,
+            "[M0519L]PROD[M0033]Q U A N T I T Y[M0051]PRICE[M0071]DISC[R]TYPE..PRODUCT.ID...CD.U/"
+            "M.....ORDERED.....SHIPPED..CD...UNIT.PRICE....PCT..T/E<>");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 9)),
+            "                  PROD          Q U A N T I T Y   PRICE               DISC");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 10)),
+            "TYPE..PRODUCT.ID...CD.U/M.....ORDERED.....SHIPPED..CD...UNIT.PRICE....PCT..T/E");
+}
+
+// Label scripts run one after another build one screen: each goes on where
+// the one before stopped, also when it starts with plain text or with R.
+TEST(ScreenScript, EachScriptGoesOnWhereTheOneBeforeStopped) {
+  Console c = HeadlessConsole("");
+  RunScreen(c, "[M0101]LEFT OVER FROM BEFORE[M1201]AND BELOW<>");
+  for (const char* labels :
+       {"[M0401KL]COMPANY NAME..................:[R]ADDRESS LINE 1................:[R]",
+        "ADDRESS LINE 2................:[R]ADDRESS LINE 3................:[R]",
+        "G/L ACCOUNT # SIZE.(5 or 6)...:[R]",
+        "PRINTER CODES[RM0005]TOP OF FORM CODE..........:[RM0005]COMPRESS PRINT CODE.......:",
+        "[RM0005]EXPAND PRINT CODE.........:[RM0005]RESET PRINT CODE..........:",
+        "[M1501KL]ACCEPT (Y/N).:"})
+    RunScreen(c, std::string(labels) + "<>");
+  EXPECT_EQ(ScreenLines(Screen(c)), Expected(R"(
+
+
+
+
+LEFT OVER FROM BEFORE
+
+
+COMPANY NAME..................:
+ADDRESS LINE 1................:
+ADDRESS LINE 2................:
+ADDRESS LINE 3................:
+G/L ACCOUNT # SIZE.(5 or 6)...:
+PRINTER CODES
+    TOP OF FORM CODE..........:
+    COMPRESS PRINT CODE.......:
+    EXPAND PRINT CODE.........:
+    RESET PRINT CODE..........:
+
+ACCEPT (Y/N).:
+)"));
+  // A script in a window leaves the work-area position alone; C starts again
+  // at the corner.
+  OpenBox(c, "101015052275<>");
+  RunScreen(c, "[W10M0202]IN THE BOX<>");
+  CloseBox(c, "101015052275<>");
+  RunScreen(c, "[R]NEXT<>");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 20)), "NEXT");
+  RunScreen(c, "[C]<>");
+  RunScreen(c, "[M0024]TOP ROW<>");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 5)), "                       TOP ROW");
 }
 
 TEST(ScreenScript, BannerWindowAndMessageBoxThatRestoresWhatWasBeneath) {
@@ -114,7 +173,8 @@ TEST(ScreenScript, EraseDirectives) {
   std::string fill = "[M0101]" + row;
   for (int i = 0; i < 7; ++i) fill += "[R]" + row;
   RunScreen(c, fill + "<>");
-  // K erases its row, Z the rest of the row, S writes blanks, L the rows below.
+  // K and Z erase from the column to the end of the row, S writes blanks, L
+  // every row below, whole.
   RunScreen(c, "[M0205K][M0305Z][M0403S05][M0601L]<>");
   EXPECT_EQ(ScreenLines(Screen(c)), Expected(R"(
 
@@ -122,12 +182,18 @@ TEST(ScreenScript, EraseDirectives) {
 
 
 XXXXXXXXXXXXXXXXXXXX
-
+XXXX
 XXXX
 XX     XXXXXXXXXXXXX
 XXXXXXXXXXXXXXXXXXXX
 XXXXXXXXXXXXXXXXXXXX
 )"));
+  // A heading with a second K further along its row keeps the first part
+  // (and what stood left of column 15).
+  RunScreen(c, "[M0315KL]FILE NAME[M0345KL]CURRENT     NEW<>");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 7)),
+            "XXXX          FILE NAME                     CURRENT     NEW");
+  EXPECT_EQ(testing::TrimRight(RowText(Screen(c), 8)), "");
   // C clears the work area below the banner and starts at its corner.
   OpenBox(c, kBanner);
   RunScreen(c, "[W06M0101]BANNER<>");

@@ -1,6 +1,6 @@
 // A change is made on the record as the user saw it, or not at all: these
 // sessions feed their keys through a pipe, so the customer file can be
-// rewritten or emptied by another connection while the program waits at its
+// rewritten or emptied by another process while the program waits at its
 // accept prompt.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/customers/customer_fixture.h"
 
 namespace qm {
@@ -145,21 +147,98 @@ TEST(BirkRules, StartsOnThePassedCustomerAndPassesTheLastOneOn) {
   EXPECT_EQ(run.passed, "C1    ");
 }
 
-TEST(BirkRules, UnknownTaxCodeIsRefusedAndEditingResumesThere) {
+// A next program that is missing sends the user to the main menu, so nothing
+// is passed on.
+TEST(BirkRules, NothingIsPassedWhenTheNextProgramIsMissing) {
   testing::ScopedDataDir dir;
   testing::MakeArCompany();
-  // Tax code 7 is not in the file: the message, then the cursor is on the
-  // tax code, where 5 is typed and the rest of the screen is passed.
-  std::string keys = "N{ENTER}C9{ENTER}{ENTER}NINTH{ENTER}";
-  for (int i = 0; i < 7; ++i) keys += "{ENTER}";
-  keys += "7{ENTER}";
-  for (int i = 0; i < 8; ++i) keys += "{ENTER}";
-  keys += "{ENTER}5{ENTER}";
-  for (int i = 0; i < 8; ++i) keys += "{ENTER}";
-  const BirkRun run = RunBirk(keys + "{ENTER}{ESC}");
-  EXPECT_TRUE(AnyScreenHas(run.screens, "INVALID TAX CODE!"));
-  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(CustomerRecord("C9").substr(121, 3), "005");
+  testing::PutCustomerRecord(Customer1(0, 0));
+  const BirkRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}{ENTER}", [](Program& p) {
+    p.common.PassedCustomerId = "C1";
+    p.common.NextProgramFile(1) = "KELP8.OVL";
+    p.common.NextProgramTitle(1) = "A - APPLY OPEN CREDITS";
+  });
+  EXPECT_TRUE(AnyScreenHas(run.screens, "PROGRAM NOT FOUND"));
+  EXPECT_EQ(run.outcome.next, "HALL8.OVL");
+  EXPECT_EQ(run.passed, "");
+}
+
+// Each check of a new customer: the bad value typed in its field, the
+// message, then the value typed where the cursor comes back must land in that
+// field, and the customer is saved with it.
+TEST(BirkRules, EditingResumesAtTheFieldOfTheFailedCheck) {
+  struct Case {
+    int field;
+    const char* bad;
+    const char* fix;
+    const char* message;
+    std::function<void(Customer&)> fixed;
+  };
+  const Case cases[] = {
+      {6, "X", "R", "INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)",
+       [](Customer&) {}},
+      {7, "4", "3", "INVALID SERVICE CHARGE CODE!", [](Customer& c) { c.serviceChargeCode = 3; }},
+      {8, "5", "4", "INVALID TERMS CODE!", [](Customer& c) { c.termsCode = 4; }},
+      {9, "7", "5", "INVALID TAX CODE!", [](Customer& c) { c.salesTaxCode = 5; }},
+      {10, "-1", "1.25", "INVALID DISCOUNT PERCENT AMOUNT",
+       [](Customer& c) { c.discountPercent = 125; }},
+      {10, "327.68", "327.67", "INVALID DISCOUNT PERCENT AMOUNT",
+       [](Customer& c) { c.discountPercent = 32767; }},
+      {11, "-1", "4", "INVALID CREDIT LIMIT AMOUNT", [](Customer& c) { c.creditLimit = 400; }},
+      {13, "-1", "2", "INVALID AMOUNT LAST DEBIT AMOUNT",
+       [](Customer& c) { c.lastDebitAmount = 200; }},
+      {14, "-1", "3", "INVALID YTD DEBITS AMOUNT", [](Customer& c) { c.ytdDebits = 300; }},
+      {16, "1", "-1", "INVALID AMOUNT LAST CREDIT AMOUNT",
+       [](Customer& c) { c.lastCreditAmount = -100; }},
+      {17, "1", "-2", "INVALID YTD CREDITS AMOUNT", [](Customer& c) { c.ytdCredits = -200; }},
+  };
+  constexpr int kFields = 17;
+  for (const Case& c : cases) {
+    testing::ScopedDataDir dir;
+    testing::MakeArCompany();
+    const std::string toTheEnd = testing::Repeat("{ENTER}", kFields - c.field + 1);
+    const std::string keys = "N{ENTER}C9{ENTER}{ENTER}" + testing::Repeat("{ENTER}", c.field - 1) +
+                             c.bad + toTheEnd + "{ENTER}" + c.fix + toTheEnd + "{ENTER}{ESC}";
+    const BirkRun run = RunBirk(keys);
+    EXPECT_TRUE(AnyScreenHas(run.screens, c.message)) << c.message;
+    EXPECT_EQ(run.outcome.next, "HALL8.OVL") << c.message;
+    Customer expected = testing::NewCustomer("C9");
+    c.fixed(expected);
+    EXPECT_EQ(CustomerRecord("C9"), BuiltRecord(expected)) << c.message << " " << c.bad;
+  }
+}
+
+// Start-up on a company whose files are missing or damaged: a message, the
+// program ends, nothing is written or printed.
+TEST(BirkRules, MissingOrDamagedFilesEndTheProgramWithAMessage) {
+  struct Case {
+    const char* message;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"A/R SYSTEM RECORD FOR XY NOT FOUND",
+       [] {
+         std::filesystem::remove("COMPANY.DXY");
+         CompanyHeaderFields header;
+         header.name = testing::kCompanyName;
+         testing::MakeCompanyFile(testing::kCompany, header, {}, "NNYNNNNN");
+       }},
+      {"ACCOUNTS RECEIVABLE MASTER FILE FOR XY NOT FOUND OR EMPTY",
+       [] { std::filesystem::remove(testing::kCustomerFile); }},
+      {"SITAX FILE FOR XY NOT FOUND OR EMPTY", [] { std::filesystem::remove(testing::kTaxFile); }},
+      {"ACCOUNTS RECEIVABLE MASTER FILE FOR XY NOT FOUND OR EMPTY",
+       [] { testing::WriteWholeFile(testing::kCustomerFile, std::string(9000, 'x')); }},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedDataDir dir;
+    testing::MakeArCompany();
+    c.damage();
+    const BirkRun run = RunBirk("{ENTER}");
+    EXPECT_TRUE(AnyScreenHas(run.screens, c.message)) << c.message;
+    EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver) << c.message;
+    EXPECT_EQ(run.outcome.next, "HALL8.OVL") << c.message;
+    EXPECT_EQ(testing::ReadWholeFile("PRINTER.TXT"), "");
+  }
 }
 
 TEST(BirkRules, FullCustomerFile) {

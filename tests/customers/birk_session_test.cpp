@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "console/dates.h"
 #include "shared/convert.h"
 #include "tests/customers/customer_fixture.h"
@@ -11,17 +9,15 @@ namespace {
 
 using testing::BuiltRecord;
 using testing::CustomerRecord;
+using testing::LinesWith;
+using testing::NewCustomer;
+using testing::PrintedLines;
+using testing::Repeat;
 
 int Day(const char* date) {
   int day = 0;
   EXPECT_EQ(DateToDays(date, day), 0) << date;
   return day;
-}
-
-Customer NewCustomer(const std::string& id) {
-  Customer c = DecodeCustomer(NewCustomerTemplate());
-  c.id = id;
-  return c;
 }
 
 // A balance-forward customer owing 100.00, with service-charge fields and a
@@ -35,29 +31,6 @@ std::string OwingCustomerRecord() {
   std::string record = BuiltRecord(c);
   record.replace(165, 14, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\xC1\xC2\xD1\xD2");
   return record + std::string(57, '#');
-}
-
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(testing::ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) found.push_back(i);
-  return found;
-}
-
-std::string Repeat(const std::string& keys, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += keys;
-  return out;
 }
 
 const std::string kReportAndPaper = "{ENTER}{ENTER}";

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <filesystem>
+#include <sstream>
 
 #include "customers/birk.h"
 #include "files/keyed.h"
@@ -35,8 +38,8 @@ void MakeKeyedFile(const std::string& name, int records,
   CloseFile(fs, handle);
 }
 
-// Runs one change on the customer file through a second set of file
-// services, as another process would.
+// Runs one change on the customer file through a set of file services of
+// its own.
 template <class Change>
 void WithCustomerFile(Change&& change) {
   FileServices fs;
@@ -86,22 +89,23 @@ void PutCustomerRecord(const std::string& record) {
   });
 }
 
+// Runs the record writer, another process, on the customer file.
+void RunRecordWriter(const std::string& command, const std::string& id,
+                     const std::string& record = "") {
+  const std::string line = std::string(QM_BUILD_DIR) + "/testprograms/record_writer " + command +
+                           " " + kCustomerFile + " '" + id + "'";
+  FILE* writer = ::popen(line.c_str(), "w");
+  ASSERT_NE(writer, nullptr);
+  if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
+  ASSERT_EQ(::pclose(writer), 0) << line;
+}
+
 void RewriteCustomerRecord(const std::string& record) {
-  WithCustomerFile([&](FileServices& fs, int handle) {
-    std::string key = Padded(record.substr(0, 6), kMaxKeyLength);
-    RecPtr ptr = 0;
-    ASSERT_EQ(FindKey(fs, handle, findmode::kExact, 1, key, ptr), 0);
-    ASSERT_EQ(WriteRecord(fs, handle, ptr, record), 0);
-  });
+  RunRecordWriter("rewrite", record.substr(0, 6), record);
 }
 
 void DeleteCustomerRecord(const std::string& id) {
-  WithCustomerFile([&](FileServices& fs, int handle) {
-    std::string key = Padded(id, kMaxKeyLength);
-    RecPtr ptr = 0;
-    ASSERT_EQ(FindKey(fs, handle, findmode::kExact, 1, key, ptr), 0);
-    ASSERT_EQ(DeleteRecord(fs, handle, 1, key, ptr), 0);
-  });
+  RunRecordWriter("delete", id);
 }
 
 std::string CustomerRecord(const std::string& id) {
@@ -154,6 +158,35 @@ std::string BuiltRecord(const Customer& c) {
     record.replace(static_cast<std::size_t>(f.position - 1), f.bytes.size(), f.bytes);
   }
   return record;
+}
+
+Customer NewCustomer(const std::string& id) {
+  Customer c = DecodeCustomer(NewCustomerTemplate());
+  c.id = id;
+  return c;
+}
+
+std::string Repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+std::vector<std::string> PrintedLines() {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) found.push_back(i);
+  return found;
 }
 
 }  // namespace qm::testing

@@ -35,7 +35,8 @@ RunOutcome RunBirkWith(Program& p);
 
 // Adds a customer record under its ID (the record's first 6 characters).
 void PutCustomerRecord(const std::string& record);
-// Replaces a customer's record in place, as another workstation would.
+// Replaces or deletes a customer's record from another process, as another
+// workstation would.
 void RewriteCustomerRecord(const std::string& record);
 void DeleteCustomerRecord(const std::string& id);
 std::string CustomerRecord(const std::string& id);
@@ -43,5 +44,15 @@ std::string CustomerRecord(const std::string& id);
 // A record built field by field from the layout table, independent of the
 // program's encoder: the template with the values given.
 std::string BuiltRecord(const Customer& c);
+// A new customer (the template's values) under the ID.
+Customer NewCustomer(const std::string& id);
+
+// The keys given times times over.
+std::string Repeat(const std::string& keys, int times);
+
+// The lines of the printer file "PRINTER.TXT", without their line ends.
+std::vector<std::string> PrintedLines();
+// Indexes of the lines that hold the text.
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text);
 
 }  // namespace qm::testing

@@ -43,6 +43,8 @@ TEST(ArSetUpSession, InstallWithDefaultsThenChangeOptions) {
   ScopedDataDir dir;
   const testing::Session install = testing::RunSession(KeyScript("arsetup_install.keys"));
   ASSERT_EQ(install.exitStatus, 0) << install.errors << install.lastScreen();
+  EXPECT_TRUE(AnyScreenHas(install, "A - A/R INSTALLATION"));
+  EXPECT_TRUE(AnyScreenHas(install, "DUNE V4.20"));
   EXPECT_TRUE(
       AnyScreenHas(install, "You will need 175104 bytes for your Accounts Receivable files"));
 
@@ -62,6 +64,9 @@ TEST(ArSetUpSession, InstallWithDefaultsThenChangeOptions) {
 
   const testing::Session options = testing::RunSession(KeyScript("arsetup_options.keys"));
   ASSERT_EQ(options.exitStatus, 0) << options.errors << options.lastScreen();
+  // The module is installed: the A/R menu opens and starts the options program.
+  EXPECT_TRUE(AnyScreenHas(options, "A - A/R OPTIONS MAINTENANCE"));
+  EXPECT_TRUE(AnyScreenHas(options, "GOWN M4.20"));
   std::string expected = before;
   expected.replace(62, 8, "NEWBOSS ");  // controller password, 63-70
   expected.replace(108, 3, "045");      // ageing period, 109-111

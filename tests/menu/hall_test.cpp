@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "files/keyed.h"
 #include "menu/hall.h"
 #include "tests/support/testing.h"
 
@@ -46,20 +48,81 @@ struct MenuRun {
   CommonArea common;
 };
 
+// The menu run on the given system directory, its common area set up first.
+MenuRun RunHallOn(const std::string& keys, const std::string& systemDir,
+                  const std::function<void(CommonArea&)>& setUp) {
+  MenuRun run;
+  Program p = testing::TestProgram(keys, &run.screens);
+  p.systemDir = systemDir;
+  setUp(p.common);
+  run.outcome = RunProgram(p, RunHall);
+  run.common = p.common;
+  return run;
+}
+
 // The menu as restarted after a program: company XY, the given path, the
 // module of the program that ended.
 MenuRun RunMenu(const std::string& keys, const std::vector<std::string>& path,
                 const std::string& previousModule, const std::vector<std::string>& programs) {
-  MenuRun run;
-  Program p = testing::TestProgram(keys, &run.screens);
-  p.systemDir = SystemDir(programs);
-  p.common.CompanyId = "XY";
-  p.common.ModuleCode = previousModule;
-  p.common.ModuleWork(1) = "WORK";
-  for (std::size_t i = 0; i < path.size(); ++i) p.common.MenuPath(i + 1) = path[i];
-  run.outcome = RunProgram(p, RunHall);
-  run.common = p.common;
-  return run;
+  return RunHallOn(keys, SystemDir(programs), [&](CommonArea& c) {
+    c.CompanyId = "XY";
+    c.ModuleCode = previousModule;
+    c.ModuleWork(1) = "WORK";
+    for (std::size_t i = 0; i < path.size(); ++i) c.MenuPath(i + 1) = path[i];
+  });
+}
+
+// The menu at the first start of the system (no company yet).
+MenuRun RunFirstStart(const std::string& keys, const std::string& systemDir) {
+  return RunHallOn(keys, systemDir, [](CommonArea&) {});
+}
+
+TEST(HallSignOn, RefusalsAndTheEndsOfTheRun) {
+  struct Case {
+    const char* keys;
+    const char* company;  // file XY: "" none, "bare" without header, "damaged" no keyed file
+    RunOutcome::Kind kind;
+    int exitStatus;
+    const char* shown;
+  };
+  constexpr const char* kTwoLetters = "INVALID COMPANY ID - FIELD MUST CONTAIN TWO LETTERS (A-Z).";
+  const Case cases[] = {
+      {"xy{ENTER}", "", RunOutcome::kKeysExhausted, 3, kTwoLetters},
+      {"X {ENTER}", "", RunOutcome::kKeysExhausted, 3, kTwoLetters},
+      {"X1{ENTER}", "", RunOutcome::kKeysExhausted, 3, kTwoLetters},
+      {"{ESC}", "", RunOutcome::kTerminated, 0, "COMPANY ID................:"},
+      {"{F3}", "", RunOutcome::kTerminated, 0, "COMPANY ID................:"},
+      {"XY{ENTER}{ENTER}", "bare", RunOutcome::kTerminated, 1, "COMPANY FILE HEADER FOR XY"},
+      // A file that is no keyed file is offered for adding; creating it is refused.
+      {"XY{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Y{ENTER}",
+       "damaged", RunOutcome::kKeysExhausted, 3, "COMPANY FILE FOR XY ALREADY EXISTS"},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    const std::string company = c.company;
+    if (company == "bare") {
+      ASSERT_EQ(CreateFile("COMPANY.DXY", testing::kRunDate, 256, 64, "NO HEADER"), 0);
+    } else if (company == "damaged") {
+      testing::WriteWholeFile("COMPANY.DXY", "not a keyed file");
+    }
+    const MenuRun run = RunFirstStart(c.keys, SystemDir({}));
+    EXPECT_EQ(run.outcome.kind, c.kind) << c.keys;
+    EXPECT_EQ(run.outcome.exitStatus, c.exitStatus) << c.keys;
+    EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.keys;
+    if (company == "damaged") {
+      EXPECT_EQ(testing::ReadWholeFile("COMPANY.DXY"), "not a keyed file");
+    }
+  }
+}
+
+TEST(HallSignOn, MissingMainMenuEndsTheRun) {
+  ScopedDataDir dir;
+  std::filesystem::create_directories("empty-system");
+  const MenuRun run = RunFirstStart("XY{ENTER}", "empty-system");
+  EXPECT_EQ(run.outcome.kind, RunOutcome::kTerminated);
+  EXPECT_EQ(run.outcome.exitStatus, 1);
+  EXPECT_NE(run.screens.find("MAIN SYSTEM MENU NOT FOUND"), std::string::npos);
+  EXPECT_EQ(run.screens.find("COMPANY ID...."), std::string::npos);
 }
 
 TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) {
@@ -83,6 +146,7 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
   ASSERT_EQ(screens.size(), 1u);  // the A/R menu, without a password
   EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
   EXPECT_TRUE(ScreenHas(screens[0], "COMPANY ID: XY"));
+  EXPECT_TRUE(ScreenHas(screens[0], testing::kRunDate));  // the banner's second line
 }
 
 TEST(HallRestart, AnotherModuleClearsTheModuleWork) {
@@ -128,6 +192,49 @@ TEST(HallRows, InstallationAndModuleFlags) {
     const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
     EXPECT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted) << c.flags << c.keys;
     EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.flags << c.keys;
+  }
+}
+
+TEST(HallRows, ModulePasswordSetsTheAccessLevel) {
+  struct Case {
+    const char* controller;
+    const char* operatorPassword;
+    const char* keys;  // from the main menu
+    const char* access;
+    bool inModule;
+    const char* shown;  // a message some screen shows ("" = none to look for)
+  };
+  const Case cases[] = {
+      // Without an operator password nothing is asked, whatever the controller's.
+      {"BOSS", "", "C", "", true, ""},
+      {"BOSS", "CLERK", "Cboss{ENTER}", "C", true, ""},
+      {"BOSS", "CLERK", "CClerk{ENTER}", "O", true, ""},
+      // A blank entry is wrong even where the controller password is blank.
+      {"", "CLERK", "C{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}", "", false,
+       "ACCESS TO SYSTEM DENIED AFTER 3 INVALID PASSWORDS"},
+      {"BOSS", "CLERK", "C{ESC}", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    ScopedDataDir dir;
+    CompanyHeaderFields fields;
+    fields.name = "PASSWORDS";
+    std::string ar(250, ' ');
+    ar.replace(0, 2, "AR");
+    ar.replace(62, std::string_view(c.controller).size(), c.controller);
+    ar.replace(70, std::string_view(c.operatorPassword).size(), c.operatorPassword);
+    testing::MakeCompanyFile("XY", fields, {{"AR", ar}}, "NNYNNNNN");
+    const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
+    const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+    ASSERT_FALSE(screens.empty()) << c.keys;
+    EXPECT_EQ(run.common.AccessLevel, c.access) << c.keys;
+    EXPECT_EQ(ScreenHas(screens.back(), "B - CUSTOMER MAINTENANCE"), c.inModule) << c.keys;
+    EXPECT_FALSE(ScreenHas(screens.back(), "ENTER PASSWORD")) << c.keys;
+    EXPECT_EQ(run.screens.find("ENTER PASSWORD:") != std::string::npos,
+              c.operatorPassword[0] != '\0')
+        << c.keys;
+    if (*c.shown) {
+      EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.keys;
+    }
   }
 }
 

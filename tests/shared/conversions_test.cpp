@@ -95,6 +95,8 @@ TEST(PrintFormats, NumbersTextsAndOverflow) {
            Case{"$$####,###.##", 1234.5, "    $1,234.50"},
            Case{"$$####,###.##", 0, "        $0.00"},
            Case{"###", 1234, "***"},
+           Case{"#########.##-", 1e300, "*************"},
+           Case{"###", std::nan(""), "***"},
        }) {
     EXPECT_EQ(FormatNumber(c.format, c.value), c.printed) << c.format << " " << c.value;
   }
@@ -109,6 +111,8 @@ TEST(BannerColumn, CentresTheTitle) {
   EXPECT_EQ(BannerColumn("Customer Mainte"), "33");  // 15 characters
   EXPECT_EQ(BannerColumn(""), "40");
   EXPECT_EQ(BannerColumn(std::string(45, 'X')), "18");
+  EXPECT_EQ(BannerColumn(std::string(64, 'X')), "08");  // still an M the console reads
+  EXPECT_EQ(BannerColumn(std::string(90, 'X')), "01");
 }
 
 TEST(CommonArea, EveryFieldSurvivesTheHandOver) {

@@ -16,17 +16,6 @@ namespace {
 using testing::ScopedDataDir;
 using testing::TestProgram;
 
-// A system directory holding empty stand-ins for the named program files.
-std::string FakeSystemDir(const std::vector<std::string>& programs) {
-  const std::string dir = std::filesystem::current_path().string() + "/system";
-  std::filesystem::create_directories(dir);
-  for (const std::string& name : programs) {
-    testing::WriteWholeFile(dir + "/" + name, "");
-    ::chmod((dir + "/" + name).c_str(), 0755);
-  }
-  return dir;
-}
-
 bool AnyScreenHas(const std::string& screens, std::string_view text) {
   return screens.find(text) != std::string::npos;
 }
@@ -34,7 +23,7 @@ bool AnyScreenHas(const std::string& screens, std::string_view text) {
 TEST(EndProgram, EmptyNextProgramStartsTheMainMenu) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
   const RunOutcome out = RunProgram(p, [](Program&) {});
   EXPECT_EQ(out.kind, RunOutcome::kHandOver);
   EXPECT_EQ(out.next, "HALL8.OVL");
@@ -44,7 +33,7 @@ TEST(EndProgram, MissingProgramFallsBackToTheMenuAfterAMessage) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("{ENTER}", &screens);
-  p.systemDir = FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
   const RunOutcome out = RunProgram(p, [](Program& prog) { prog.NextProgram = "NONE8.OVL"; });
   EXPECT_EQ(out.next, "HALL8.OVL");
   EXPECT_TRUE(AnyScreenHas(screens, p.common.ProgramMissingText));
@@ -54,7 +43,7 @@ TEST(EndProgram, MissingMainMenuEndsTheRun) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("{ENTER}", &screens);
-  p.systemDir = FakeSystemDir({});
+  p.systemDir = testing::FakeSystemDir({});
   const RunOutcome out = RunProgram(p, [](Program&) {});
   EXPECT_EQ(out.kind, RunOutcome::kTerminated);
   EXPECT_TRUE(AnyScreenHas(screens, p.common.MenuMissingText));
@@ -65,7 +54,7 @@ TEST(SystemError, EscEndsTheRunAnyOtherKeyEndsTheProgram) {
     ScopedDataDir dir;
     std::string screens;
     Program p = TestProgram(keys, &screens);
-    p.systemDir = FakeSystemDir({"HALL8.OVL"});
+    p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
     bool ended = false;
     const RunOutcome out = RunProgram(p, [&](Program& prog) {
       prog.FileStatus = 115;  // an unexpected status, no run-time error pending
@@ -88,7 +77,7 @@ TEST(ErrorHandler, PrinterFailureWhilePrintingEndsQuietly) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("", &screens);
-  p.systemDir = FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
   p.printer.destination = "/nonexistent-dir/printer";
   const RunOutcome out = RunProgram(p, [](Program& prog) {
     prog.PrintingFlag = "Y";
@@ -136,6 +125,26 @@ TEST(InputText, EscReturnsAtOnceWithTheValueAsTyped) {
   InputText(p, "[M0101]ID:<A001006>", value, 6);
   EXPECT_EQ(p.KeyCode, 2);
   EXPECT_EQ(value, "AB    ");
+}
+
+// The message number rides on the wait field: its help line stands on row 25
+// while the message waits, and the number is used once.
+TEST(ShowMessage, HelpNumberNamesTheLineOfTheWaitingField) {
+  ScopedDataDir dir;
+  testing::WriteWholeFile(dir.path + "/HELPAR.HLP", "042 ENTER takes you back to the screen.\n");
+  std::string screens;
+  Program p = TestProgram("{ENTER}{ENTER}", &screens);
+  SetConsoleSystemDirectory(p.console, dir.path);
+  ASSERT_EQ(SetHelpFile(p.console, "HELPAR"), 0);
+  p.HelpNo = "042";
+  ShowMessage(p, "CUSTOMER NOT FOUND");
+  EXPECT_TRUE(p.HelpNo.empty());
+  ShowMessage(p, "CUSTOMER NOT FOUND");
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(AnyScreenHas(shown[0], " ENTER takes you back to the screen.")) << shown[0];
+  EXPECT_TRUE(AnyScreenHas(shown[0], "CUSTOMER NOT FOUND"));
+  EXPECT_FALSE(AnyScreenHas(shown[1], "takes you back")) << "the number was used once";
 }
 
 TEST(ShowMessage3, ThirdLineMovesUpWhenTheSecondIsEmpty) {

@@ -46,17 +46,6 @@ TEST(NextProgramList, HeaderArithmetic) {
             "03ABC<< SELECT NEXT PROGRAM >");
 }
 
-// A system directory holding empty stand-ins for the named program files.
-std::string FakeSystemDir(const std::vector<std::string>& programs) {
-  const std::string dir = std::filesystem::current_path().string() + "/system";
-  std::filesystem::create_directories(dir);
-  for (const std::string& name : programs) {
-    testing::WriteWholeFile(dir + "/" + name, "");
-    ::chmod((dir + "/" + name).c_str(), 0755);
-  }
-  return dir;
-}
-
 RunOutcome SelectWith(Program& p, int keyCode) {
   return RunProgram(p, [keyCode](Program& prog) {
     prog.KeyCode = keyCode;
@@ -68,9 +57,9 @@ RunOutcome SelectWith(Program& p, int keyCode) {
 TEST(SelectNextProgram, AltHotKeyStartsTheProgramOfItsLetter) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = FakeSystemDir({"HALL8.OVL", "PROG3.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "PROG3.OVL"});
   FillNextPrograms(p.common, 5);
-  const RunOutcome out = SelectWith(p, key::Alt('C'));
+  const RunOutcome out = SelectWith(p, 256 + 46);  // Alt+C
   EXPECT_EQ(out.next, "PROG3.OVL");
   EXPECT_EQ(p.common.ProgramTitle, "PROGRAM 3");
 }
@@ -78,7 +67,7 @@ TEST(SelectNextProgram, AltHotKeyStartsTheProgramOfItsLetter) {
 TEST(SelectNextProgram, UnknownKeyReturnsToTheCaller) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = FakeSystemDir({"HALL8.OVL", "RETURNED"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "RETURNED"});
   FillNextPrograms(p.common, 2);
   EXPECT_EQ(SelectWith(p, key::Alt('Z')).next, "RETURNED");
 }
@@ -86,7 +75,7 @@ TEST(SelectNextProgram, UnknownKeyReturnsToTheCaller) {
 TEST(SelectNextProgram, EscRunsTheQueueOneCodeAtATime) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = FakeSystemDir({"HALL8.OVL", "ARCU8.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "ARCU8.OVL"});
   p.common.ModuleCode = "AR";
   p.common.ProgramQueue = "CUSC";
   EXPECT_EQ(SelectWith(p, key::kEscCode).next, "ARCU8.OVL");
@@ -96,7 +85,7 @@ TEST(SelectNextProgram, EscRunsTheQueueOneCodeAtATime) {
 TEST(SelectNextProgram, TopMenuKeyClearsTheInnerLevels) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
   for (int level = 1; level <= 5; ++level) p.common.MenuPath(level) = "M" + std::to_string(level);
   EXPECT_EQ(SelectWith(p, key::ListKey + 8).next, "HALL8.OVL");
   EXPECT_EQ(p.common.MenuPath(1), "M1");
@@ -107,7 +96,7 @@ TEST(SelectNextProgram, TopMenuKeyClearsTheInnerLevels) {
 TEST(SelectNextProgram, ListChoiceStartsTheChosenProgram) {
   ScopedDataDir dir;
   Program p = TestProgram("{DOWN}{ENTER}");
-  p.systemDir = FakeSystemDir({"HALL8.OVL", "PROG2.OVL"});
+  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "PROG2.OVL"});
   FillNextPrograms(p.common, 3);
   EXPECT_EQ(SelectWith(p, key::NextProgramKey).next, "PROG2.OVL");
 }

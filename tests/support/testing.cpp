@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -151,6 +152,16 @@ bool ScreenHas(const std::string& screen, std::string_view text) {
 
 std::string Row(const Program& p, int row) {
   return RowText(Screen(p.console), row);
+}
+
+std::string FakeSystemDir(const std::vector<std::string>& programs) {
+  const std::string dir = std::filesystem::current_path().string() + "/system";
+  std::filesystem::create_directories(dir);
+  for (const std::string& name : programs) {
+    WriteWholeFile(dir + "/" + name, "");
+    ::chmod((dir + "/" + name).c_str(), 0755);
+  }
+  return dir;
 }
 
 }  // namespace qm::testing

@@ -29,6 +29,10 @@ struct ScopedDataDir {
 // directory.
 Program TestProgram(std::string keys, std::string* screens = nullptr);
 
+// A system directory "system" in the current directory holding empty,
+// executable stand-ins for the named program files; returns its path.
+std::string FakeSystemDir(const std::vector<std::string>& programs);
+
 // The screens of a headless run, one entry of 25 lines per screen.
 std::vector<std::string> SplitScreens(const std::string& screensFile);
 
