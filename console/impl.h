@@ -15,6 +15,11 @@
 
 namespace qm {
 
+// Bytes as lower-case hexadecimal and back (nullopt for anything else); the
+// console's state and the shell's terminal modes travel in this form.
+std::string ToHex(std::string_view bytes);
+std::optional<std::string> FromHex(std::string_view hex);
+
 // A rectangle of absolute screen positions, frame included.
 struct Rect {
   int top = 1, left = 1, bottom = 1, right = 1;

@@ -7,15 +7,11 @@
 #include "console/impl.h"
 
 namespace qm {
-namespace {
 
-constexpr std::string_view kMagic = "QMCONSOLE 1";
-
-std::string Hex(std::string_view bytes) {
+std::string ToHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
-  out.reserve(bytes.size() * 2 + 1);
-  out += 'x';  // keeps an empty value a word of its own
+  out.reserve(bytes.size() * 2);
   for (unsigned char b : bytes) {
     out += kDigits[b >> 4];
     out += kDigits[b & 15];
@@ -23,23 +19,35 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> Unhex(std::string_view hex) {
-  if (hex.empty() || hex[0] != 'x' || hex.size() % 2 != 1) return std::nullopt;
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  auto digit = [](char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+  };
   std::string out;
-  for (std::size_t i = 1; i < hex.size(); i += 2) {
-    int v = 0;
-    for (char ch : hex.substr(i, 2)) {
-      v <<= 4;
-      if (ch >= '0' && ch <= '9')
-        v |= ch - '0';
-      else if (ch >= 'a' && ch <= 'f')
-        v |= ch - 'a' + 10;
-      else
-        return std::nullopt;
-    }
-    out += static_cast<char>(v);
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]), low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
   }
   return out;
+}
+
+namespace {
+
+constexpr std::string_view kMagic = "QMCONSOLE 1";
+
+// "x" + the bytes in hexadecimal: the "x" keeps an empty value a word of its own.
+std::string Hex(std::string_view bytes) {
+  return "x" + ToHex(bytes);
+}
+
+std::optional<std::string> Unhex(std::string_view hex) {
+  if (hex.empty() || hex[0] != 'x') return std::nullopt;
+  return FromHex(hex.substr(1));
 }
 
 std::string CellBytes(const std::vector<Cell>& cells) {

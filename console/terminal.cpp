@@ -100,32 +100,13 @@ void UseUtf8Locale() {
 constexpr const char* kShellModesVariable = "QM_TTY_MODES";
 
 std::string HexOf(const termios& modes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
-  std::string hex;
-  for (std::size_t i = 0; i < sizeof modes; ++i) {
-    hex += kDigits[bytes[i] >> 4];
-    hex += kDigits[bytes[i] & 15];
-  }
-  return hex;
+  return ToHex(std::string_view(reinterpret_cast<const char*>(&modes), sizeof modes));
 }
 
 bool ModesOf(std::string_view hex, termios& modes) {
-  if (hex.size() != 2 * sizeof modes) return false;
-  auto* bytes = reinterpret_cast<unsigned char*>(&modes);
-  for (std::size_t i = 0; i < sizeof modes; ++i) {
-    int v = 0;
-    for (char ch : hex.substr(2 * i, 2)) {
-      v <<= 4;
-      if (ch >= '0' && ch <= '9')
-        v |= ch - '0';
-      else if (ch >= 'a' && ch <= 'f')
-        v |= ch - 'a' + 10;
-      else
-        return false;
-    }
-    bytes[i] = static_cast<unsigned char>(v);
-  }
+  const std::optional<std::string> bytes = FromHex(hex);
+  if (!bytes || bytes->size() != sizeof modes) return false;
+  std::memcpy(&modes, bytes->data(), sizeof modes);
   return true;
 }
 
