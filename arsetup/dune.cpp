@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "arsetup/company_records.h"
 #include "arsetup/install_plan.h"
 #include "arsetup/option_screens.h"
 #include "console/disk.h"
 #include "files/ar_system.h"
 #include "files/company.h"
+#include "files/company_records.h"
 #include "files/slots.h"
 #include "shared/convert.h"
 #include "shared/messages.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "arsetup/company_records.h"
 #include "arsetup/option_screens.h"
 #include "files/ar_system.h"
+#include "files/company_records.h"
 #include "files/slots.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"

@@ -8,6 +8,7 @@
 #include "customers/control_report.h"
 #include "files/ar_system.h"
 #include "files/company.h"
+#include "files/company_records.h"
 #include "files/sales_tax.h"
 #include "files/slots.h"
 #include "shared/messages.h"
@@ -20,7 +21,6 @@ namespace birk {
 
 namespace {
 
-constexpr int kCompanySlot = 1;
 constexpr int kCustomerSlot = 2;
 constexpr int kTaxSlot = 3;
 constexpr double kCentTolerance = 0.005;
@@ -89,21 +89,18 @@ const std::string& ScriptOf(const Birk& b, int number) {
 // ---------------------------------------------------------------- start-up
 
 // Finds a record of the company file and reads it; false when it is absent.
+// A record of the company file into slot 1; false when it is not on file.
 bool ReadCompanyRecord(Program& p, std::string_view key) {
-  p.files.slot(kCompanySlot).KeyText = std::string(key);
-  const int st = FindKey(p, kCompanySlot, findmode::kExact);
+  const int st = ReadCompanyRecord(p, kCompanySlot, key);
   if (st == status::kKeyNotFound) return false;
-  if (st != 0 || ReadRecord(p, kCompanySlot) != 0) ErrorHandler(p);
+  if (st != 0) ErrorHandler(p);
   return true;
 }
 
 void ReadCompanyValues(Birk& b, std::string& dataPath, std::string& generation) {
   Program& p = b.p;
   const std::string& company = p.common.CompanyId;
-  DefineFile(p, kCompanySlot, CompanyFileName(company), "COMPANY FILE FOR " + company, 3);
-  OpenAll(p);
-  CheckFile(p, kCompanySlot);
-  p.files.SlotsInUse = 1;
+  OpenCompanyFile(p, 3);
   if (!ReadCompanyRecord(p, "CO")) {
     ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
     EndProgram(p);

@@ -1,4 +1,4 @@
-#include "arsetup/company_records.h"
+#include "files/company_records.h"
 
 #include "files/slots.h"
 
@@ -20,9 +20,9 @@ FileSlot& SlotOf(Program& p, int slot) {
 
 }  // namespace
 
-void OpenCompanyFile(Program& p) {
+void OpenCompanyFile(Program& p, int openModeIndex) {
   const std::string& id = p.common.CompanyId;
-  DefineFile(p, kCompanySlot, CompanyFileName(id), "COMPANY FILE FOR " + id, 4);
+  DefineFile(p, kCompanySlot, CompanyFileName(id), "COMPANY FILE FOR " + id, openModeIndex);
   OpenAll(p);
   CheckFile(p, kCompanySlot);
   p.files.SlotsInUse = 1;

@@ -1,6 +1,6 @@
-// Records of the company file that the set-up programs change in place: the
-// A/R system record (options maintenance) and the company header's A/R
-// installation flag (the installation).
+// The company file in slot 1 and its records: the header "CO" and the
+// modules' system records, read at start-up by every module program and
+// changed in place by the set-up programs (options, installation flags).
 #pragma once
 
 #include <functional>
@@ -14,9 +14,10 @@ namespace qm {
 constexpr int kCompanySlot = 1;
 constexpr std::string_view kCompanyHeaderKey = "CO";
 
-// Slot 1 = the company file, read/write and shared; opened and checked.
-// Failures end the program with the standard open messages.
-void OpenCompanyFile(Program& p);
+// Slot 1 = the company file, opened with the open mode of `openModeIndex`
+// (4 = read/write and shared, 3 = read only) and checked. Failures end the
+// program with the standard open messages.
+void OpenCompanyFile(Program& p, int openModeIndex = 4);
 
 // Finds `key` in the slot and reads it into the slot's RecText. Returns the
 // status of the search (0 found, 105 not on file, anything else as the file
