@@ -411,8 +411,10 @@ int CloseFile(FileServices& fs, int handle) {
 int CloseAllFiles(FileServices& fs) {
   return Guarded([&] {
     int first = status::kDone;
+    // Closing the last handle also drops the empty slots before it, so the
+    // table may have shrunk below the handle counted down to.
     for (int handle = static_cast<int>(fs.open.size()); handle >= 1; --handle) {
-      if (!fs.open[static_cast<std::size_t>(handle - 1)]) continue;
+      if (FileOf(fs, handle) == nullptr) continue;
       const int st = Close(fs, handle);
       if (first == status::kDone) first = st;
     }

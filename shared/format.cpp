@@ -67,8 +67,11 @@ constexpr double kLargestPrinted = 1e17;  // well inside 64-bit whole numbers
 std::string RenderNumber(const NumberField& field, double value) {
   const double scale = std::pow(10.0, field.decimals);
   const double scaled = std::floor(std::fabs(value) * scale + 0.5);
-  // A number no field can hold (or none at all) prints as the overflow does.
-  if (!std::isfinite(scaled) || scaled >= kLargestPrinted) return std::string(field.width, '*');
+  // A number no field can hold (or none at all) prints as the overflow does,
+  // and so does any number in a field with more decimals than the whole
+  // numbers below can count.
+  if (!std::isfinite(scaled) || scaled >= kLargestPrinted || scale >= kLargestPrinted)
+    return std::string(field.width, '*');
   const bool negative = value < 0 && scaled > 0;
   const auto units = static_cast<std::uint64_t>(scaled);
   const auto factor = static_cast<std::uint64_t>(scale);

@@ -225,6 +225,23 @@ TEST_F(KeyedFileTest, ReadOnlyOpenRefusesChanges) {
   EXPECT_EQ(InUse(), 0);
 }
 
+// Handles 1 and 3 open with handle 2 closed: closing everything releases both
+// claims, however the handle table shrinks on the way.
+TEST_F(KeyedFileTest, CloseAllAfterAHandleInTheMiddleWasClosed) {
+  Make();
+  int second = 0;
+  int third = 0;
+  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, second), 0);
+  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, third), 0);
+  ASSERT_EQ(third, 3);
+  ASSERT_EQ(CloseFile(fs, second), 0);
+  EXPECT_EQ(CloseAllFiles(fs), 0);
+  EXPECT_TRUE(fs.open.empty());
+  FileServices other;
+  int exclusive = 0;
+  EXPECT_EQ(OpenFile(other, name, openmode::kExclusive, exclusive), 0);
+}
+
 TEST(CreateFile, RefusesBadSizesAndAnExistingFile) {
   testing::TempDir dir;
   const std::string name = dir.file("NEW.DXY");

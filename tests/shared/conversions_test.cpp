@@ -97,6 +97,8 @@ TEST(PrintFormats, NumbersTextsAndOverflow) {
            Case{"###", 1234, "***"},
            Case{"#########.##-", 1e300, "*************"},
            Case{"###", std::nan(""), "***"},
+           // More decimals than 64-bit whole numbers can count.
+           Case{".####################", 0, "*********************"},
        }) {
     EXPECT_EQ(FormatNumber(c.format, c.value), c.printed) << c.format << " " << c.value;
   }
