@@ -169,11 +169,13 @@ std::optional<OptionError> CheckOptions(const ArOptions& o, const OptionScreenRu
   if (o.customerType < 0 || o.customerType > 3) return OptionError{"SERVICE CHARGE TYPE", 13};
   if (o.ageingPeriod < (rules.checkAgeingPeriod ? 1 : 0))
     return OptionError{"AGE PERIOD LENGTH MUST BE GREATER THAN 0", 8};
-  if (o.minimumCharge < 0) return OptionError{"SERVICE CHARGE AMOUNT", 14};
+  // Amounts are stored in the 4-character form: negative or too large for it
+  // is refused here rather than failing when the record is written.
+  if (!FitsAmount4(o.minimumCharge)) return OptionError{"SERVICE CHARGE AMOUNT", 14};
   if (o.averageOrEnding != "A" && o.averageOrEnding != "E")
     return OptionError{"DAILY/ENDING BAL", 16};
   for (int i = 0; i < 4; ++i)
-    if (o.chargePercent[i] < 0)
+    if (!FitsAmount4(o.chargePercent[i]))
       return OptionError{"SERVICE CHARGE PERCENTAGE ERROR FOR CODE " + RightJustify(i, 2), 17 + i};
   // The generation number is part of the data file names, three digits.
   if (o.generation < 0) return OptionError{"DATA FILE GENERATION", 6};

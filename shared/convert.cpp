@@ -107,9 +107,15 @@ double UnpackNumber(std::string_view text) {
   return value;
 }
 
+bool FitsAmount4(double value) {
+  // Checked as a double first: RoundCents itself is only defined in range.
+  if (!std::isfinite(value) || value < 0 || value >= 42949673.0) return false;
+  return RoundCents(value) < (std::int64_t{1} << 32);
+}
+
 std::string PackAmount4(double value, const CommonArea& c) {
+  if (!FitsAmount4(value)) throw RunTimeError{kOverflowError};
   const std::int64_t cents = RoundCents(value);
-  if (cents < 0 || cents >= (std::int64_t{1} << 32)) throw RunTimeError{kOverflowError};
   const double bias = c.AmountBias != 0 ? c.AmountBias : kDefaultAmountBias;
   const double biased = static_cast<double>(cents) + bias;
   unsigned char bytes[8];

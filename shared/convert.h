@@ -39,6 +39,8 @@ double UnpackNumber(std::string_view text);
 // 3-6 of the double (cents + AmountBias).
 std::string PackAmount4(double value, const CommonArea& c);
 double UnpackAmount4(std::string_view text, const CommonArea& c);
+// True when PackAmount4 can hold the value: 0.00 to 42,949,672.95.
+bool FitsAmount4(double value);
 
 // 2-byte integers, low byte first.
 std::string PackInt2(int value);

@@ -78,6 +78,8 @@ TEST(Gown, EachRefusedOptionShowsItsMessageAndPutsTheCursorOnItsField) {
       {{{14, "-1"}}, "SERVICE CHARGE AMOUNT ERROR", 4, 70},
       {{{16, "X"}}, "DAILY/ENDING BAL ERROR", 6, 70},
       {{{19, "-1.5"}}, "SERVICE CHARGE PERCENTAGE ERROR FOR CODE  2 ERROR", 10, 70},
+      // Too large for the stored amount form: refused, not a SYSTEM ERROR.
+      {{{17, "999999"}}, "SERVICE CHARGE PERCENTAGE ERROR FOR CODE  0 ERROR", 8, 70},
   };
   for (const Case& c : cases) {
     ScopedDataDir dir;

@@ -68,6 +68,11 @@ TEST(PackedAmount, BytesAreTheCentsAndRoundTrip) {
     EXPECT_EQ(UnpackAmount4(PackAmount4(v, c), c), v) << v;
   EXPECT_EQ(UnpackAmount4("    ", c), 0);  // a field never written
   EXPECT_THROW(PackAmount4(-1, c), RunTimeError);
+  EXPECT_THROW(PackAmount4(42949672.96, c), RunTimeError);
+  EXPECT_THROW(PackAmount4(1e300, c), RunTimeError);
+  EXPECT_TRUE(FitsAmount4(42949672.95));
+  EXPECT_FALSE(FitsAmount4(42949672.96));
+  EXPECT_FALSE(FitsAmount4(-0.01));
 }
 
 TEST(Int2, LowByteFirstAndSigned) {
