@@ -362,6 +362,14 @@ void CreateDataFiles(Program& p, InstallState& s) {
     return;
   }
   if (!ConfirmFileSizes(p, s)) return;
+  // The worksheet's directory may have gone since it was written: the path
+  // is then asked for again in the first step.
+  if (CheckDirectory(s.dataPath) != 0) {
+    ShowMessage(p, "PATH " + s.dataPath + " NOT FOUND");
+    s.stepCounter = 0;
+    s.worksheetValues = false;
+    return;
+  }
   for (const InstallFile& f : kInstallFiles)
     if (!CreateDataFile(p, s, f)) return;
   if (!StoreSystemRecord(p, NewArRecord(s.dataPath, s.counts, s.options, p.common))) {

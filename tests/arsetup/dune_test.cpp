@@ -219,6 +219,20 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   EXPECT_EQ(ArInstallFlag(), 'Y');
 }
 
+// The worksheet names a directory that has gone since: nothing is created,
+// and the installation goes back to its first step for the path.
+TEST(Dune, WorksheetDirectoryThatHasGoneIsAskedForAgain) {
+  ScopedDataDir dir;
+  MakeCompany();
+  testing::WriteWholeFile("ARTXT.DXY", "gone/\n10\n20\n30\n40\n50\n60\n");
+  SetupRun r = RunDuneKeys(kPickNextStep + "{ENTER}" + kOptionsAsShown + kCreateFiles + "{ENTER}");
+  EXPECT_TRUE(ScreenHas(r.screens(), "PATH gone/ NOT FOUND"));
+  EXPECT_FALSE(std::filesystem::exists("gone"));
+  EXPECT_NE(ArInstallFlag(), 'Y');
+  const std::vector<std::string> screens = testing::SplitScreens(r.screens());
+  EXPECT_TRUE(ScreenHas(screens.back(), "CALCULATE DISK SPACE REQUIREMENTS"));
+}
+
 // An installation abandoned after its system record was written leaves the
 // record behind; the next one replaces it with the record it builds.
 TEST(Dune, SystemRecordOfAnEarlierInstallationIsReplaced) {
