@@ -77,7 +77,9 @@ std::int64_t RoundCents(double currencyUnits) {
 
 int PackNumber(double value, std::string& text) {
   text.assign(kPackedNumberSize, ' ');
-  if (!std::isfinite(value)) return 1;
+  // Range checked as a double first: the conversion to an integer is only
+  // defined for values an int64 can hold.
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) return 1;
   const std::int64_t n = RoundHalfAway(value);
   if (n > kPackedLimit || n < -kPackedLimit - 1) return 1;
   const auto bits = static_cast<std::uint64_t>(n);

@@ -58,6 +58,7 @@ TEST(PackedNumber, RoundTripsAndRefusesOverflow) {
   EXPECT_NE(PackNumber(549755813888.0, text), 0);  // 2^39: out of range, no wrap
   EXPECT_EQ(text, "     ");
   EXPECT_THROW(PackNumber(1e15), RunTimeError);
+  EXPECT_THROW(PackNumber(-1e300), RunTimeError);  // far outside any integer
 }
 
 TEST(PackedAmount, BytesAreTheCentsAndRoundTrip) {
