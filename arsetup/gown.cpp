@@ -7,6 +7,7 @@
 #include "files/ar_system.h"
 #include "files/company_records.h"
 #include "files/slots.h"
+#include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 
@@ -38,10 +39,6 @@ ArOptions ReadOptionsAtStart(Program& p) {
     EndProgram(p);
   }
   return ReadArOptions(p.files.slot(kCompanySlot).RecText, p.common);
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // The controller password is asked unless the user signed on at the

@@ -11,6 +11,7 @@
 #include "files/company_records.h"
 #include "files/sales_tax.h"
 #include "files/slots.h"
+#include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
@@ -61,10 +62,6 @@ enum class DeleteEnd { kBackToAccept, kDone, kLookUpAgain };
 
 FileSlot& CustomerSlot(Birk& b) {
   return b.p.files.slot(kCustomerSlot);
-}
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 std::string AsCustomerId(std::string text) {

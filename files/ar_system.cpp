@@ -30,9 +30,8 @@ std::string_view Field(std::string_view record, int position, int width) {
 
 void Put(std::string& record, int position, std::string_view value, int width) {
   if (record.size() < kArRecordLength) record.resize(kArRecordLength, ' ');
-  std::string field(value.substr(0, static_cast<std::size_t>(width)));
-  field.resize(static_cast<std::size_t>(width), ' ');
-  record.replace(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(width), field);
+  record.replace(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(width),
+                 FixedWidth(value, static_cast<std::size_t>(width)));
 }
 
 int Number(std::string_view record, int position, int width) {

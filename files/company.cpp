@@ -10,9 +10,7 @@ constexpr int kNameWidth = 25;
 constexpr int kCodeGroups = 5;
 
 void Put(std::string& record, int position, std::string_view value, int width) {
-  std::string field(value.substr(0, width));
-  field.resize(width, ' ');
-  record.replace(position - 1, width, field);
+  record.replace(position - 1, width, FixedWidth(value, width));
 }
 
 }  // namespace

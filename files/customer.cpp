@@ -16,9 +16,8 @@ std::string Text(std::string_view record, int field) {
 
 // A text at exactly the field's width.
 void PutText(std::string& record, int field, std::string_view value) {
-  std::string text(value.substr(0, static_cast<std::size_t>(CustomerLayout().len(field))));
-  text.resize(static_cast<std::size_t>(CustomerLayout().len(field)), ' ');
-  CustomerLayout().put(record, field, text);
+  CustomerLayout().put(record, field,
+                       FixedWidth(value, static_cast<std::size_t>(CustomerLayout().len(field))));
 }
 
 int Code(std::string_view record, int field) {

@@ -15,12 +15,6 @@ constexpr std::size_t kText = 10;
 constexpr std::size_t kAccountWidth = 4;
 constexpr std::size_t kTextWidth = 10;
 
-std::string Padded(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 std::string_view Part(std::string_view record, std::size_t at, std::size_t width) {
   return at < record.size() ? record.substr(at, width) : std::string_view{};
 }
@@ -49,16 +43,16 @@ std::string GlDistributionKey(char code) {
 
 GlDistribution DecodeGlDistribution(std::string_view record, const CommonArea& c) {
   GlDistribution d;
-  d.code = Padded(Part(record, 0, 2), 2);
+  d.code = FixedWidth(Part(record, 0, 2), 2);
   d.firstAccount = Account(record, kFirstAccount, c);
   d.secondAccount = Account(record, kSecondAccount, c);
-  d.text = Padded(Part(record, kText, kTextWidth), kTextWidth);
+  d.text = FixedWidth(Part(record, kText, kTextWidth), kTextWidth);
   return d;
 }
 
 std::string BuildGlDistribution(const GlDistribution& d, const CommonArea& c) {
-  return Padded(d.code, 2) + PackAmount4(static_cast<double>(d.firstAccount), c) +
-         PackAmount4(static_cast<double>(d.secondAccount), c) + Padded(d.text, kTextWidth);
+  return FixedWidth(d.code, 2) + PackAmount4(static_cast<double>(d.firstAccount), c) +
+         PackAmount4(static_cast<double>(d.secondAccount), c) + FixedWidth(d.text, kTextWidth);
 }
 
 std::string AccountDigits(long long account) {

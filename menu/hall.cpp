@@ -8,16 +8,13 @@
 
 #include "console/console.h"
 #include "files/slots.h"
+#include "shared/convert.h"
 #include "shared/messages.h"
 
 namespace qm {
 
 namespace hall {
 namespace {
-
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
 
 std::string AddOnPhone() {
   const char* phone = std::getenv(screen::kAddOnPhoneVariable);
@@ -78,7 +75,7 @@ void RunHall(Program& p) {
   hall::Hall h(p);
   hall::StartHall(h);
   hall::ReadMainMenu(h);
-  bool signedOn = !hall::Blank(p.common.CompanyId) && hall::Restart(h);
+  bool signedOn = !IsBlank(p.common.CompanyId) && hall::Restart(h);
   for (;;) {
     if (!signedOn) {
       for (std::string& entry : p.common.MenuPath) entry.clear();

@@ -28,17 +28,11 @@ bool TwoCapitals(std::string_view id) {
   return id.size() == 2 && std::all_of(id.begin(), id.end(), IsCapitalLetter);
 }
 
-bool Blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string Field(std::string_view record, int position, int width) {
-  std::string field(
-      record.size() >= static_cast<std::size_t>(position)
-          ? record.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(width))
-          : std::string_view{});
-  field.resize(static_cast<std::size_t>(width), ' ');
-  return field;
+  return FixedWidth(record.size() >= static_cast<std::size_t>(position)
+                        ? record.substr(static_cast<std::size_t>(position - 1))
+                        : std::string_view{},
+                    static_cast<std::size_t>(width));
 }
 
 // The modules whose system records carry a generation number the banner shows.
@@ -153,7 +147,7 @@ bool AskModulePassword(Hall& h, std::string_view systemRecord) {
   Program& p = h.p;
   const std::string operatorPassword =
       UpperCase(Field(systemRecord, kOperatorPosition, screen::kPasswordLength));
-  if (Blank(operatorPassword)) return true;
+  if (IsBlank(operatorPassword)) return true;
   const std::string controllerPassword =
       UpperCase(Field(systemRecord, kControllerPosition, screen::kPasswordLength));
   OpenBox(p.console, screen::kPasswordBox);
@@ -163,7 +157,7 @@ bool AskModulePassword(Hall& h, std::string_view systemRecord) {
     if (p.KeyCode > 1) break;
     entry = UpperCase(entry);
     entry.resize(screen::kPasswordLength, ' ');
-    if (!Blank(entry) && (entry == controllerPassword || entry == operatorPassword)) {
+    if (!IsBlank(entry) && (entry == controllerPassword || entry == operatorPassword)) {
       p.common.AccessLevel = entry == controllerPassword ? "C" : "O";
       CloseBox(p.console, screen::kPasswordBox);
       return true;
@@ -187,7 +181,7 @@ bool AskCompanyId(Hall& h) {
     ShowMessage(p, screen::kReservedIdMessage);
     return false;
   }
-  const bool wantsList = p.KeyCode == c.ListKey || (p.KeyCode <= 1 && Blank(c.CompanyId));
+  const bool wantsList = p.KeyCode == c.ListKey || (p.KeyCode <= 1 && IsBlank(c.CompanyId));
   if (p.KeyCode > 1 && !wantsList) EndOfRun(h, 0);
   if (wantsList && ShowCompanyList(p.console, c.CompanyId) == key::kListBack) return false;
   if (!TwoCapitals(c.CompanyId)) {

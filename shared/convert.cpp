@@ -26,6 +26,16 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string FixedWidth(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
 std::string TwoDigits(int n) {
   const std::string s = std::to_string(n + 100);
   return s.substr(s.size() - 2);

@@ -12,6 +12,12 @@ namespace qm {
 
 std::string UpperCase(std::string_view text);
 
+// True when the text holds nothing but blanks (or nothing at all).
+bool IsBlank(std::string_view text);
+// The text cut or blank-padded to exactly width characters: a fixed-width
+// field of a record or a screen.
+std::string FixedWidth(std::string_view text, std::size_t width);
+
 // Last two digits of n + 100 ("07"); three digits "007".
 std::string TwoDigits(int n);
 std::string ThreeDigits(int n);
