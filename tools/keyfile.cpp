@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/dates.h"
 #include "files/keyed.h"
 
 namespace {
@@ -237,20 +237,11 @@ bool Number(std::string_view text, int& value) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
-std::string Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%m/%d/%y", &local);
-  return text;
-}
-
 int Create(const std::string& file, const std::vector<std::string>& options) {
   int recordLength = 0;
   int blocks = 0;
   std::string header;
-  std::string date = Today();
+  std::string date = qm::TodayDate();
   for (std::size_t i = 0; i < options.size(); i += 2) {
     const std::string& name = options[i];
     if (i + 1 >= options.size()) return BadUse(name + " needs a value");
