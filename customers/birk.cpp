@@ -289,7 +289,16 @@ void SaveNewCustomer(Birk& b) {
   PutCurrentValues(b, record);
   s.KeyText = b.id;
   s.RecText = record;
-  if (AddKey(b.p, kCustomerSlot) != 0) ErrorHandler(b.p);
+  const int st = AddUniqueKey(b.p, kCustomerSlot);
+  if (st == status::kKeyExists) {
+    // Another user added the ID since it was found missing. What was typed
+    // stays on the screen; the ID prompt offers the ID again.
+    std::string id = b.id;
+    id.erase(id.find_last_not_of(' ') + 1);
+    ShowMessage(b.p, "CUSTOMER " + id + " HAS JUST BEEN ADDED BY ANOTHER USER");
+    return;
+  }
+  if (st != 0) ErrorHandler(b.p);
   Log(b, CustomerAction::kAdd);
   if (s.FileFull) {
     FileOpenFailure(b.p, kCustomerSlot);

@@ -24,7 +24,8 @@ constexpr int kNoPrevKey = 101;
 constexpr int kNoNextKey = 102;
 constexpr int kFileEmpty = 103;
 constexpr int kKeyNotFound = 105;
-constexpr int kFileExists = 111;
+constexpr int kFileExists = 111;  // CreateFile: the file exists
+constexpr int kKeyExists = 111;   // AddUniqueKey: the key is already on file
 constexpr int kBadHandle = 113;
 constexpr int kNoRecord = 115;
 constexpr int kFileFull = 121;     // after an add: the file is now (nearly) full
@@ -32,6 +33,13 @@ constexpr int kDiskFull = 122;     // the disk had no room for the change
 constexpr int kEndOfFile = 126;    // relative read past the last block
 constexpr int kDamaged = 127;      // the file is damaged; nothing was changed
 constexpr int kBadArgument = 128;  // key or record too long, bad mode
+// OpenFile: the file, its directory or the directory's lock file lacks the
+// permission the open mode needs (WhyNotOpened tells which).
+constexpr int kNoPermission = 129;
+// OpenFile: a symbolic link, a FIFO, a device or a directory stands where the
+// keyed file should be; it is not opened (a FIFO would block the open, a link
+// could lead the writes anywhere).
+constexpr int kNotPlainFile = 130;
 }  // namespace status
 
 // Open modes: the sharing modes of the operating system, as integers.
@@ -79,7 +87,22 @@ int InitFileServices(FileServices& fs);
 int CreateFile(const std::string& name, std::string_view date, int recordLength, int blocks,
                std::string_view header);
 
+// 0, 2 (missing, or not a keyed file), 5 (in use: another open's mode
+// conflicts), 129 (no permission), 130 (not a plain file), 127 (damaged).
 int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle);
+
+// What keeps the file from being opened in the mode, for the message after
+// OpenFile returned 129 or 130.
+enum class OpenProblem {
+  kUnknown,
+  kSymbolicLink,
+  kNotPlainFile,
+  kCannotRead,            // no read permission on the file
+  kCannotWrite,           // no write permission on the file (the mode writes)
+  kDirectoryNotWritable,  // its directory takes no new files (-wal, -shm, locks)
+  kLockFileNotUsable,     // the directory's .keyfile-locks may not be opened
+};
+OpenProblem WhyNotOpened(const std::string& name, int openMode);
 int CloseFile(FileServices& fs, int handle);
 int CloseAllFiles(FileServices& fs);
 
@@ -105,6 +128,13 @@ int FindKey(FileServices& fs, int handle, int mode, int keyNo, std::string& key,
 // made and the file is now full (records in use + 8 > capacity).
 int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
            const std::string& record);
+// Adds the record unless a record under an equal key is on file (key number
+// keyNo): the look-up and the add are made under one write lock, so that two
+// users adding the same new key cannot both succeed. 111 (kKeyExists) when the
+// key is taken; nothing is added then. Every program adding to a file whose
+// keys are unique adds this way; files that keep equal keys use AddKey.
+int AddUniqueKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
+                 const std::string& record);
 // Removes the record at ptr together with its key (115 when there is none).
 int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr ptr);
 int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record);
