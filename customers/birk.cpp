@@ -154,7 +154,8 @@ void FinishBirk(Birk& b) {
     try {
       EndControlReport(p);
     } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally.
+      // The printer failed: the program still ends normally, after saying so.
+      ShowPrinterFailure(p);
     }
     p.PrintingFlag = "N";  // the report is complete
   }

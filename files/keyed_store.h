@@ -47,7 +47,9 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
                 std::int64_t blocks, std::string_view header);
 
 // 0, or 2 when the file is missing, not a keyed file or visibly damaged (the
-// file is not changed), or 5 when it is busy beyond the timeout.
+// file is not changed), 5 when it is busy beyond the timeout, 129 when it may
+// not be read or its directory takes no new files, 130 when a symbolic link
+// or a special file stands under its name.
 int OpenStore(const std::string& name, Store& store);
 
 }  // namespace qm::keyed

@@ -81,7 +81,7 @@ bool CreateCompany(Hall& h, const CompanyHeaderFields& f) {
   }
   slot.KeyText = "CO";
   slot.RecText = BuildCompanyHeader(f);
-  if (AddKey(p, kCompanySlot) != 0) ErrorHandler(p);
+  if (AddUniqueKey(p, kCompanySlot) != 0) ErrorHandler(p);
   if (slot.FileFull != 0) {
     ShowMessage(p, screen::kCompanyFileFull);
     EndOfRun(h, 1);

@@ -37,6 +37,8 @@ struct Printer {
   std::string destination;
   std::FILE* out = nullptr;
   bool isPipe = false;
+  bool printed = false;  // a report line has reached the destination
+  std::string failure;   // why the last print failed, in words for the screen
 };
 
 struct Program {

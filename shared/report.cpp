@@ -1,28 +1,94 @@
 #include "shared/report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "files/plain_files.h"
+#include "shared/convert.h"
 #include "shared/messages.h"
 
 namespace qm {
 
 namespace {
 
+constexpr const char* kDefaultReportFile = "REPORTS.PRN";
+
+std::string ErrnoText(int error) {
+  switch (ProblemOfErrno(error)) {
+    case PlainFileProblem::kNoRoom:
+      return "the disk is full";
+    case PlainFileProblem::kNoPermission:
+      return "no permission to write it";
+    default:
+      return error == EPIPE ? "the command stopped taking lines" : std::strerror(error);
+  }
+}
+
+std::string OpenProblemText(const PlainFileOpen& opened) {
+  switch (opened.problem) {
+    case PlainFileProblem::kMissing:
+      return "its directory does not exist";
+    case PlainFileProblem::kSymbolicLink:
+      return "it is a symbolic link";
+    case PlainFileProblem::kNotPlainFile:
+      return "it is not a plain file or a printer device";
+    default:
+      return ErrnoText(opened.error);
+  }
+}
+
+[[noreturn]] void PrinterFailed(Program& p, std::string why) {
+  p.printer.failure = UpperCase(why);
+  throw RunTimeError{kPrinterError};
+}
+
+// A command given by name is looked for on the PATH, as the shell does.
+bool CommandExists(const std::string& command) {
+  if (command.find('/') != std::string::npos) return ::access(command.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = colon > start ? dirs.substr(start, colon - start) : ".";
+    if (::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
+    start = colon + 1;
+  }
+  return false;
+}
+
 void OpenPrinter(Program& p) {
   Printer& pr = p.printer;
   if (pr.out) return;
-  const std::string& dest = pr.destination;
-  if (!dest.empty() && dest.front() == '|') {
+  const std::string& dest = pr.destination.empty() ? kDefaultReportFile : pr.destination;
+  pr.failure.clear();
+  if (dest.front() == '|') {
     // A broken pipe must come back as a write error, not kill the program.
     std::signal(SIGPIPE, SIG_IGN);
     pr.out = ::popen(dest.substr(1).c_str(), "w");
     pr.isPipe = true;
-  } else {
-    pr.out = std::fopen(dest.empty() ? "REPORTS.PRN" : dest.c_str(), "ab");
-    pr.isPipe = false;
+    if (!pr.out) PrinterFailed(p, "the command cannot be started");
+    return;
   }
-  if (!pr.out) throw RunTimeError{kPrinterError};
+  // In a shared data directory a FIFO (which would block the open) or a
+  // link to another file may stand under the name: neither is written.
+  const PlainFileOpen opened = OpenPlainFile(dest, O_WRONLY | O_APPEND | O_CREAT, true);
+  if (opened.fd < 0) PrinterFailed(p, OpenProblemText(opened));
+  pr.out = ::fdopen(opened.fd, "ab");
+  pr.isPipe = false;
+  if (!pr.out) {
+    const int error = errno;
+    ::close(opened.fd);
+    PrinterFailed(p, ErrnoText(error));
+  }
 }
 
 }  // namespace
@@ -30,10 +96,12 @@ void OpenPrinter(Program& p) {
 void PrintLine(Program& p, std::string_view line) {
   OpenPrinter(p);
   std::FILE* out = p.printer.out;
+  errno = 0;
   const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
                   std::fputs("\r\n", out) >= 0 && std::fflush(out) == 0;
-  if (!ok) throw RunTimeError{kPrinterError};
+  if (!ok) PrinterFailed(p, errno != 0 ? ErrnoText(errno) : "the report could not be written");
   p.PrintingFlag = "Y";
+  p.printer.printed = true;
 }
 
 void FlushPrinter(Program& p) {
@@ -42,7 +110,11 @@ void FlushPrinter(Program& p) {
   if (pr.isPipe) {
     const int st = ::pclose(pr.out);
     pr.out = nullptr;
-    if (st != 0) throw RunTimeError{kPrinterError};
+    if (st != 0) {
+      const int code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      PrinterFailed(p, code == 127 ? "the command was not found"
+                                   : "the command ended with status " + std::to_string(code));
+    }
   } else {
     std::fflush(pr.out);
   }
@@ -57,6 +129,48 @@ void ClosePrinter(Program& p) {
     std::fclose(pr.out);
   }
   pr.out = nullptr;
+}
+
+std::string PrinterDestinationProblem(const std::string& destination) {
+  if (!destination.empty() && destination.front() == '|') {
+    const std::string command = destination.substr(1);
+    const std::size_t first = command.find_first_not_of(" \t");
+    if (first == std::string::npos) return "no command follows the |";
+    const std::string name = command.substr(first, command.find_first_of(" \t", first) - first);
+    return CommandExists(name) ? "" : "the command " + name + " is not found";
+  }
+  const std::string& file = destination.empty() ? kDefaultReportFile : destination;
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link; name the file it points to";
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+      return "it is not a plain file or a printer device";
+    return ::access(file.c_str(), W_OK) == 0 ? "" : "no permission to write it";
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::string directory = DirectoryOf(file);
+  if (::stat(directory.c_str(), &st) != 0) return "the directory " + directory + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
+  if (::access(directory.c_str(), W_OK | X_OK) != 0)
+    return "no permission to make files in " + directory;
+  return "";
+}
+
+std::string ShownDestination(const Program& p, std::size_t width) {
+  std::string shown = p.printer.destination.empty() ? kDefaultReportFile : p.printer.destination;
+  if (shown.size() > width && width > 3) shown = "..." + shown.substr(shown.size() - (width - 3));
+  // It goes on the screen inside a script: no directive or field list may
+  // start in it.
+  for (char& c : shown)
+    if (c == '[' || c == '<') c = '?';
+  return shown;
+}
+
+void ShowPrinterFailure(Program& p) {
+  // The box holds 69 characters a line.
+  const std::string why = p.printer.failure.empty() ? "THE PRINTER FAILED" : p.printer.failure;
+  ShowMessage3(p, "REPORT NOT PRINTED - " + why, "PRINTER: " + ShownDestination(p, 60),
+               p.common.PressEnterText);
 }
 
 void PutAt(std::string& line, int column, std::string_view text) {
