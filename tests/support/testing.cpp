@@ -134,8 +134,10 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   const std::string screensFile = "session.screens";
   const std::string errorsFile = "session.errors";
   WriteWholeFile(keyFile, keys);
-  std::string command = std::string(QM_BUILD_DIR) + "/quillmark --data . --date " + kRunDate +
-                        " --keys " + keyFile + " --screens " + screensFile +
+  // A run that hangs ends after a minute (status 124) instead of holding the
+  // tests up.
+  std::string command = "timeout 60 " + std::string(QM_BUILD_DIR) + "/quillmark --data . --date " +
+                        kRunDate + " --keys " + keyFile + " --screens " + screensFile +
                         " --printer PRINTER.TXT";
   for (const std::string& arg : extraArgs) command += " '" + arg + "'";
   command += " </dev/null >/dev/null 2>" + errorsFile;

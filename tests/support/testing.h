@@ -53,7 +53,9 @@ std::vector<std::pair<std::string, std::string>> ReadAllRecords(const std::strin
 
 // A whole run of the real system: build/quillmark on the current directory
 // with --date 12/22/26, the keys given, its screens and printer file
-// ("PRINTER.TXT" in the current directory).
+// ("PRINTER.TXT" in the current directory; a later --printer among the extra
+// arguments wins, and --printer "" is the launcher's default). A run that
+// hangs is ended after a minute with exit status 124.
 struct Session {
   int exitStatus = -1;
   std::string screens;  // the screens file
