@@ -63,7 +63,9 @@ struct Session {
   std::vector<std::string> screenList() const { return SplitScreens(screens); }
   std::string lastScreen() const;
 };
-Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {});
+// commandPrefix goes before the launcher's name (another user: "setpriv ...").
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
+                   const std::string& commandPrefix = "");
 
 // True when the screen text holds the text (the screen's lines are joined).
 bool ScreenHas(const std::string& screen, std::string_view text);
