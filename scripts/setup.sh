@@ -35,7 +35,7 @@ fi
 jobs="${QM_BUILD_JOBS:-$(nproc)}"
 if ! cmake --build build -j"$jobs" 2>&1 | tee "$log" |
     awk '/^\[ *[0-9]+%\] (Building|Linking)/ {
-           if (!started) { print "Building Quillmark A/R (the first build takes a few minutes)"; started = 1 }
+           if (!started) { print "Building Quillmark A/R in build/"; started = 1 }
            sub(/^\[ */, "["); print "  " $0; fflush()
          }'; then
   grep -v -E '^\[ *[0-9]+%\] ' "$log" >&2 || true
