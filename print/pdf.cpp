@@ -119,9 +119,15 @@ PageLayout LayoutPage(int columns, const PdfOptions& options) {
   PageLayout layout{};
   layout.line = height / kPageLines;
   layout.fontHeight = kFontHeightInLine * layout.line;
-  layout.column = std::min(width / std::max(columns, 1), kColumnPerFontHeight * layout.fontHeight);
-  layout.left =
-      std::round((kMargin + (width - columns * layout.column) / 2) / layout.column) * layout.column;
+  const int count = std::max(columns, 1);
+  layout.column = std::min(width / count, kColumnPerFontHeight * layout.fontHeight);
+  const double centred = kMargin + (width - count * layout.column) / 2;
+  const double marginColumns = std::ceil(centred / layout.column - 1e-9);
+  // A page as wide as the paper takes the whole columns of its left margin
+  // from its own width.
+  if ((marginColumns + count) * layout.column > paper.width - kMargin)
+    layout.column = (paper.width - kMargin) / (marginColumns + count);
+  layout.left = marginColumns * layout.column;
   layout.top = kMargin;
   return layout;
 }

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -106,6 +107,34 @@ inline std::string PdfPageSize(const std::string& pdf) {
   for (const std::string& line : Lines(info))
     if (line.rfind("Page size:", 0) == 0) return line.substr(line.find_first_not_of(' ', 10));
   return "";
+}
+
+// The box of all the words of a PDF's pages and the size of its paper, in
+// points, as pdftotext -bbox gives them.
+struct TextBox {
+  double left = 1e9, top = 1e9, right = 0, bottom = 0;
+  double paperWidth = 0, paperHeight = 0;
+};
+inline TextBox PdfTextBox(const std::string& pdf) {
+  TextBox box;
+  std::string html;
+  RunCommand("pdftotext -bbox '" + pdf + "' -", &html);
+  auto number = [](const std::string& line, const std::string& name) {
+    const auto at = line.find(name + "=\"");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+  };
+  for (const std::string& line : Lines(html)) {
+    if (line.find("<page ") != std::string::npos) {
+      box.paperWidth = number(line, "width");
+      box.paperHeight = number(line, "height");
+    } else if (line.find("<word ") != std::string::npos) {
+      box.left = std::min(box.left, number(line, "xMin"));
+      box.top = std::min(box.top, number(line, "yMin"));
+      box.right = std::max(box.right, number(line, "xMax"));
+      box.bottom = std::max(box.bottom, number(line, "yMax"));
+    }
+  }
+  return box;
 }
 
 // Renders every page with pdftoppm into PNG files PREFIX-N.png; returns how
