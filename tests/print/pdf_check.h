@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "print/pdf.h"
 
 namespace qm::testing {
@@ -147,6 +149,19 @@ inline int RenderPages(const std::string& pdf, const std::string& prefix) {
         entry.path().extension() == ".png")
       ++made;
   return made;
+}
+
+// Every page of the PDF holds the text of the same page of the plain-text
+// conversion; columns: the width of each page.
+inline void ExpectPdfMatchesText(const std::string& pdf, const std::string& plainText,
+                                 const std::vector<int>& columns,
+                                 const print::PdfOptions& options) {
+  const auto pages = TextPagesAsPdftotextSeesThem(plainText);
+  ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(pages.size()));
+  ASSERT_EQ(columns.size(), pages.size());
+  for (std::size_t n = 0; n < pages.size(); ++n)
+    EXPECT_EQ(PdfPageText(pdf, static_cast<int>(n + 1), columns[n], options), pages[n])
+        << pdf << " page " << n + 1;
 }
 
 }  // namespace qm::testing

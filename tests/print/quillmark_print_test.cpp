@@ -18,7 +18,6 @@ namespace {
 
 using testing::PdfPageCount;
 using testing::PdfPageSize;
-using testing::PdfPageText;
 using testing::ReadWholeFile;
 using testing::RunCommand;
 using testing::TextPagesAsPdftotextSeesThem;
@@ -69,17 +68,13 @@ void PrintWideReport(Program& p, int lines = 60) {
   PrintEndOfReport(p);
 }
 
-// Every page of the PDF holds the text of the same page of the plain-text
-// conversion.
-void ExpectPdfMatchesText(const std::string& pdf, const std::string& stream,
-                          const print::PrinterCodes& codes, const print::PdfOptions& options) {
+// The PDF against the plain text of the stream it was made from.
+void ExpectPdfOfStream(const std::string& pdf, const std::string& stream,
+                       const print::PrinterCodes& codes, const print::PdfOptions& options) {
   const print::Document document = print::ParseStream(stream, codes);
-  const auto pages = TextPagesAsPdftotextSeesThem(print::PlainText(document));
-  ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(pages.size()));
-  for (std::size_t n = 0; n < pages.size(); ++n)
-    EXPECT_EQ(PdfPageText(pdf, static_cast<int>(n + 1), document.pages[n].columns, options),
-              pages[n])
-        << pdf << " page " << n + 1;
+  std::vector<int> columns;
+  for (const print::Page& page : document.pages) columns.push_back(page.columns);
+  testing::ExpectPdfMatchesText(pdf, print::PlainText(document), columns, options);
 }
 
 TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
@@ -129,7 +124,7 @@ TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
                          paper.options + " - < PRINTER.TXT"),
               0);
     EXPECT_EQ(PdfPageSize("paper.pdf"), paper.size);
-    ExpectPdfMatchesText("paper.pdf", stream, codes, paper.layout);
+    ExpectPdfOfStream("paper.pdf", stream, codes, paper.layout);
     // The 132 columns fit inside the margins of the paper.
     const testing::TextBox box = testing::PdfTextBox("paper.pdf");
     EXPECT_GE(box.left, 18.0);
@@ -227,7 +222,7 @@ TEST(PdfDestination, EachReportIsAddedAsFurtherPages) {
   EXPECT_EQ(document.pages[2].columns, 80);
   const std::vector<std::string>& third = document.pages[2].lines;
   EXPECT_NE(std::find(third.begin(), third.end(), "C1         FIRST \x82T\x82"), third.end());
-  ExpectPdfMatchesText(pdf, stream, print::StandardCodes(), print::PdfOptions{});
+  ExpectPdfOfStream(pdf, stream, print::StandardCodes(), print::PdfOptions{});
 
   // quillmark-print reads the kept stream without being told the codes.
   std::string text;
