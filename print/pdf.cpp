@@ -67,14 +67,18 @@ FontFace LoadFont(const std::string& file, std::string& error) {
 }
 
 // The width of a character of the font at a font size of 1 point; 0 when
-// the font is not monospaced.
-double Advance(cairo_t* cr) {
-  cairo_set_font_size(cr, 1.0);
+// it is not a monospaced font. Measured apart from the PDF, so that nothing
+// is written for a font that cannot be used.
+double Advance(cairo_font_face_t* font) {
+  Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  Context cr(cairo_create(scratch.get()));
+  cairo_set_font_face(cr.get(), font);
+  cairo_set_font_size(cr.get(), 1.0);
   cairo_text_extents_t narrow;
   cairo_text_extents_t wide;
-  cairo_text_extents(cr, "i", &narrow);
-  cairo_text_extents(cr, "W", &wide);
-  const bool monospaced = cairo_status(cr) == CAIRO_STATUS_SUCCESS && wide.x_advance > 0 &&
+  cairo_text_extents(cr.get(), "i", &narrow);
+  cairo_text_extents(cr.get(), "W", &wide);
+  const bool monospaced = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS && wide.x_advance > 0 &&
                           std::abs(narrow.x_advance - wide.x_advance) < 1e-6;
   return monospaced ? wide.x_advance : 0.0;
 }
@@ -136,13 +140,13 @@ std::string WritePdf(const Document& document, const PdfOptions& options, std::F
   std::string error;
   FontFace font = LoadFont(options.fontFile, error);
   if (!font) return error;
+  const double advance = Advance(font.get());
+  if (advance <= 0) return options.fontFile + " is not a monospaced font";
   const PaperPoints paper = PaperOf(options);
   Surface surface(cairo_pdf_surface_create_for_stream(WriteToFile, out, paper.width, paper.height));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "quillmark-print");
   Context cr(cairo_create(surface.get()));
   cairo_set_font_face(cr.get(), font.get());
-  const double advance = Advance(cr.get());
-  if (advance <= 0) return "the font " + options.fontFile + " is not monospaced";
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
   for (const Page& page : document.pages) DrawPage(cr.get(), page, options, advance);
   if (document.pages.empty()) cairo_show_page(cr.get());

@@ -175,7 +175,8 @@ TEST(QuillmarkPrint, CodesUnknownControlsAndBadUse) {
       {"--pdf adir stream.prn", 1, "cannot write adir"},
       {"--font /nonexistent.ttf --pdf out.pdf stream.prn", 1, "cannot read the font"},
       {"--font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --pdf out.pdf stream.prn", 1,
-       "is not monospaced"},
+       "is not a monospaced font"},
+      {"--font stream.prn --pdf out.pdf stream.prn", 1, "is not a monospaced font"},
   };
   for (const BadUse& b : bad) {
     SCOPED_TRACE(b.arguments);
@@ -184,6 +185,10 @@ TEST(QuillmarkPrint, CodesUnknownControlsAndBadUse) {
         << ReadWholeFile("command.err");
   }
   EXPECT_FALSE(std::filesystem::exists("out.pdf"));
+  // Nothing is written when the PDF cannot be made.
+  EXPECT_EQ(RunCommand(testing::kQuillmarkPrint + " --font stream.prn --pdf - stream.prn", &text),
+            1);
+  EXPECT_EQ(text, "");
 }
 
 // Two programs (as two processes of a run would) print to the same PDF
