@@ -1,6 +1,7 @@
 #include "shared/report.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cstring>
 
 #include "files/plain_files.h"
+#include "print/pdf.h"
+#include "print/stream.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
 
@@ -21,6 +24,51 @@ namespace qm {
 namespace {
 
 constexpr const char* kDefaultReportFile = "REPORTS.PRN";
+
+bool IsPdfDestination(const Printer& pr) {
+  return pr.destination.starts_with(kPdfDestinationPrefix);
+}
+std::string PdfFile(const std::string& destination) {
+  return destination.substr(kPdfDestinationPrefix.size());
+}
+std::string PdfStreamFile(const std::string& destination) {
+  return PdfFile(destination) + std::string(kPdfStreamSuffix);
+}
+
+// The whole stream of a PDF destination, read under an exclusive lock that
+// is held until the descriptor is closed, so that two users' PDFs are made
+// one after the other. -1 when it cannot be read.
+int LockAndReadStream(const std::string& file, std::string& bytes) {
+  const PlainFileOpen opened = OpenPlainFile(file, O_RDONLY);
+  const int fd = opened.fd;
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  char buffer[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  if (n < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Makes the PDF from every report in the stream kept beside it; the reason
+// when it cannot be made.
+std::string MakePdf(Printer& pr) {
+  pr.pdfPending = false;
+  std::string stream;
+  const int lock = LockAndReadStream(PdfStreamFile(pr.destination), stream);
+  if (lock < 0) return "its printed stream cannot be read";
+  const print::Document document = print::ParseStream(stream, print::StandardCodes());
+  const std::string error =
+      print::WritePdfFile(document, print::PdfOptions{}, PdfFile(pr.destination));
+  ::close(lock);
+  return error;
+}
 
 std::string ErrnoText(int error) {
   switch (ProblemOfErrno(error)) {
@@ -65,6 +113,25 @@ bool CommandExists(const std::string& command) {
   return false;
 }
 
+// A report file: a plain file (or a printer device where allowed) that may
+// be written, or a new one in a directory that takes files.
+std::string FileDestinationProblem(const std::string& file, bool allowDevices) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link; name the file it points to";
+    if (!S_ISREG(st.st_mode) && !(allowDevices && S_ISCHR(st.st_mode)))
+      return allowDevices ? "it is not a plain file or a printer device" : "it is not a plain file";
+    return ::access(file.c_str(), W_OK) == 0 ? "" : "no permission to write it";
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  const std::string directory = DirectoryOf(file);
+  if (::stat(directory.c_str(), &st) != 0) return "the directory " + directory + " does not exist";
+  if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
+  if (::access(directory.c_str(), W_OK | X_OK) != 0)
+    return "no permission to make files in " + directory;
+  return "";
+}
+
 void OpenPrinter(Program& p) {
   Printer& pr = p.printer;
   if (pr.out) return;
@@ -80,7 +147,10 @@ void OpenPrinter(Program& p) {
   }
   // In a shared data directory a FIFO (which would block the open) or a
   // link to another file may stand under the name: neither is written.
-  const PlainFileOpen opened = OpenPlainFile(dest, O_WRONLY | O_APPEND | O_CREAT, true);
+  const bool pdf = IsPdfDestination(pr);
+  if (pdf && PdfFile(dest).empty()) PrinterFailed(p, "no PDF file is named");
+  const PlainFileOpen opened =
+      OpenPlainFile(pdf ? PdfStreamFile(dest) : dest, O_WRONLY | O_APPEND | O_CREAT, !pdf);
   if (opened.fd < 0) PrinterFailed(p, OpenProblemText(opened));
   pr.out = ::fdopen(opened.fd, "ab");
   pr.isPipe = false;
@@ -96,9 +166,18 @@ void OpenPrinter(Program& p) {
 void PrintLine(Program& p, std::string_view line) {
   OpenPrinter(p);
   std::FILE* out = p.printer.out;
+  std::string bytes = std::string(line) + "\r\n";
+  if (IsPdfDestination(p.printer)) {
+    // The kept stream holds reports of several companies: each company's
+    // printer codes are written there in the standard form.
+    const CommonArea& c = p.common;
+    bytes = print::StandardStream(bytes, print::CompanyCodes(c.TopOfFormCode, c.CompressPrintCode,
+                                                             c.NormalPrintCode, c.ResetPrintCode));
+    p.printer.pdfPending = true;
+  }
   errno = 0;
-  const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-                  std::fputs("\r\n", out) >= 0 && std::fflush(out) == 0;
+  const bool ok =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   if (!ok) PrinterFailed(p, errno != 0 ? ErrnoText(errno) : "the report could not be written");
   p.PrintingFlag = "Y";
   p.printer.printed = true;
@@ -117,6 +196,10 @@ void FlushPrinter(Program& p) {
     }
   } else {
     std::fflush(pr.out);
+    if (pr.pdfPending) {
+      const std::string error = MakePdf(pr);
+      if (!error.empty()) PrinterFailed(p, "the PDF cannot be made: " + error);
+    }
   }
 }
 
@@ -129,6 +212,8 @@ void ClosePrinter(Program& p) {
     std::fclose(pr.out);
   }
   pr.out = nullptr;
+  // A report the program left without its end still shows in the PDF.
+  if (pr.pdfPending) MakePdf(pr);
 }
 
 std::string PrinterDestinationProblem(const std::string& destination) {
@@ -139,21 +224,14 @@ std::string PrinterDestinationProblem(const std::string& destination) {
     const std::string name = command.substr(first, command.find_first_of(" \t", first) - first);
     return CommandExists(name) ? "" : "the command " + name + " is not found";
   }
-  const std::string& file = destination.empty() ? kDefaultReportFile : destination;
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) return "it is a symbolic link; name the file it points to";
-    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
-      return "it is not a plain file or a printer device";
-    return ::access(file.c_str(), W_OK) == 0 ? "" : "no permission to write it";
+  if (destination.starts_with(kPdfDestinationPrefix)) {
+    const std::string pdf = PdfFile(destination);
+    if (pdf.empty()) return "no PDF file is named";
+    const std::string stream = FileDestinationProblem(PdfStreamFile(destination), false);
+    if (!stream.empty()) return PdfStreamFile(destination) + ": " + stream;
+    return FileDestinationProblem(pdf, false);
   }
-  if (errno != ENOENT) return std::strerror(errno);
-  const std::string directory = DirectoryOf(file);
-  if (::stat(directory.c_str(), &st) != 0) return "the directory " + directory + " does not exist";
-  if (!S_ISDIR(st.st_mode)) return directory + " is not a directory";
-  if (::access(directory.c_str(), W_OK | X_OK) != 0)
-    return "no permission to make files in " + directory;
-  return "";
+  return FileDestinationProblem(destination.empty() ? kDefaultReportFile : destination, true);
 }
 
 std::string ShownDestination(const Program& p, std::size_t width) {
