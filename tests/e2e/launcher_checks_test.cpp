@@ -40,10 +40,22 @@ bool Eventually(Condition&& condition) {
   return condition();
 }
 
+// A file of /proc/PID; "" once the process has gone (reading the file of a
+// process that is going fails).
+std::string ProcFile(pid_t pid, const std::string& name) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY);
+  if (fd < 0) return "";
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return text;
+}
+
 bool Alive(pid_t pid) {
   // A zombie is no longer running.
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const std::string text = ProcFile(pid, "stat");
   const auto close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
@@ -52,17 +64,17 @@ bool Alive(pid_t pid) {
 pid_t RunOf(pid_t launcher) {
   pid_t run = 0;
   Eventually([&] {
-    std::ifstream in("/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) +
-                     "/children");
+    std::istringstream in(ProcFile(launcher, "task/" + std::to_string(launcher) + "/children"));
     return static_cast<bool>(in >> run);
   });
   return run;
 }
 
-// The run's common-area directory, from its environment.
+// The run's common-area directory, from the environment of the program it
+// runs ("" before the launcher's child has started it).
 std::string RunDirectoryOf(pid_t run) {
-  std::istringstream env(ReadWholeFile("/proc/" + std::to_string(run) + "/environ"));
-  for (std::string entry; std::getline(env, entry, '\0');)
+  std::istringstream in(ProcFile(run, "environ"));
+  for (std::string entry; std::getline(in, entry, '\0');)
     if (entry.rfind("QM_COMMON=", 0) == 0)
       return std::filesystem::path(entry.substr(10)).parent_path().string();
   return "";
@@ -222,7 +234,7 @@ TEST(LauncherChecks, AKilledLauncherTakesTheRunWithIt) {
       ASSERT_FALSE(session.Screens().empty());
       run = RunOf(session.pid());
       ASSERT_GT(run, 0);
-      runDirectory = RunDirectoryOf(run);
+      ASSERT_TRUE(Eventually([&] { return !(runDirectory = RunDirectoryOf(run)).empty(); }));
       ASSERT_TRUE(std::filesystem::is_directory(runDirectory)) << runDirectory;
       ::kill(session.pid(), sig);
       EXPECT_TRUE(Eventually([&] { return !Alive(run); })) << "the run goes on after " << sig;

@@ -34,6 +34,8 @@ int CountKeys(std::string_view keys) {
 
 PipedSession::PipedSession(std::string screensFile, const std::vector<std::string>& extraArgs)
     : screensFile_(std::move(screensFile)) {
+  // The first screen of this run, not one left by an earlier run.
+  ::unlink(screensFile_.c_str());
   int fds[2];
   if (::pipe(fds) != 0) return;
   const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
