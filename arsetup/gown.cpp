@@ -62,7 +62,7 @@ bool SaveOptions(Program& p, GownState& s, const ArOptions& values) {
     ShowMessage(p, p.common.FileInUseText);
     return false;
   }
-  if (st != 0) ErrorHandler(p);  // the record vanished while the user worked
+  RequireDone(p, st);  // the record vanished while the user worked
   s.working = values;
   return true;
 }
