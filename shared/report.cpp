@@ -96,7 +96,7 @@ std::string OpenProblemText(const PlainFileOpen& opened) {
 
 [[noreturn]] void PrinterFailed(Program& p, std::string why) {
   p.printer.failure = UpperCase(why);
-  throw RunTimeError{kPrinterError};
+  throw RunTimeError{error::kPrinter};
 }
 
 // A command given by name is looked for on the PATH, as the shell does.
@@ -282,7 +282,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+void PrintPageHeading(Program& p) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -301,10 +301,15 @@ void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
   line.clear();
   PutAt(line, centredColumn(r.ReportTitle), r.ReportTitle);
   PrintLine(p, line);
+  r.LineCount = 5;
+}
+
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+  PrintPageHeading(p);
   PrintLine(p, "");
   for (const std::string& heading : columnHeadings) PrintLine(p, heading);
   PrintLine(p, "");
-  r.LineCount = 10;
+  p.report.LineCount = 10;
 }
 
 void PrintEndOfReport(Program& p) {

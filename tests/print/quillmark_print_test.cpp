@@ -9,6 +9,7 @@
 #include "files/company.h"
 #include "print/stream.h"
 #include "print/text.h"
+#include "shared/company_records.h"
 #include "shared/report.h"
 #include "tests/print/pdf_check.h"
 #include "tests/support/testing.h"
@@ -37,7 +38,8 @@ CompanyHeaderFields WideCompany() {
 Program ReportProgram(const CompanyHeaderFields& company, const std::string& destination) {
   Program p = testing::TestProgram("");
   if (!destination.empty()) p.printer.destination = destination;
-  const std::string header = BuildCompanyHeader(company);
+  std::string header;
+  EXPECT_EQ(BuildCompanyHeader(company, header), 0);
   LoadPrinterCodes(header, p.common);
   p.report.CompanyName = CompanyNameOf(header);
   p.common.ModuleTitle = "ACCOUNTS RECEIVABLE";
@@ -79,7 +81,7 @@ void ExpectPdfOfStream(const std::string& pdf, const std::string& stream,
 
 TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
   testing::ScopedDataDir dir;
-  testing::MakeCompanyFile("WD", WideCompany());
+  testing::MakeCompany({.id = "WD", .header = WideCompany()});
   {
     Program p = ReportProgram(WideCompany(), "");
     PrintWideReport(p);
@@ -139,7 +141,7 @@ TEST(QuillmarkPrint, CodesUnknownControlsAndBadUse) {
   CompanyHeaderFields vt;
   vt.name = "VT COMPANY";
   vt.topOfFormCode = "011";
-  testing::MakeCompanyFile("VT", vt);
+  testing::MakeCompany({.id = "VT", .header = vt});
   testing::WriteWholeFile("stream.prn", "ONE\x07\r\n\x0B\r\nTWO\r\n");
 
   std::string text;
@@ -250,7 +252,7 @@ TEST(PdfDestination, APdfThatCannotBeMadeIsAPrinterError) {
     FlushPrinter(p);
     ADD_FAILURE() << "the PDF was reported made";
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number, kPrinterError);
+    EXPECT_EQ(e.number, error::kPrinter);
   }
   EXPECT_TRUE(std::filesystem::is_directory("TAKEN.PDF"));
 
