@@ -63,9 +63,10 @@ int StatusOfErrno(int error) {
   }
 }
 
+// Only a regular file can be a log: groups never leave anything else.
 bool Present(const std::string& path) {
   struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool AnyPresent(const std::vector<std::string>& logs) {
