@@ -581,6 +581,10 @@ int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& 
   });
 }
 
+int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
+  return WithFile(fs, handle, [&](KeyedFile& f) { return keyed::CheckStore(f.store, problem); });
+}
+
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
   // read lock needs nothing more than a group left by a crash completed.

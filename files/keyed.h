@@ -105,6 +105,10 @@ int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& rec
 int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
 int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& block);
 
+// SQLite's own check of the file (every page, record and index entry): 0
+// when sound, 127 with SQLite's first complaint in `problem` otherwise.
+[[nodiscard]] int CheckIntegrity(FileServices& fs, int handle, std::string& problem);
+
 // Locks. A read lock brackets a search, a write lock a change; Release ends
 // either. A write lock held across FindKey, ReadRecord and WriteRecord makes the
 // read-modify-write atomic against other processes. 5 = not granted in time.

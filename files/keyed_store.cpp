@@ -291,4 +291,24 @@ int OpenStore(const std::string& name, Store& s) {
   return status::kDone;
 }
 
+int CheckStore(Store& s, std::string& problem) {
+  Statement check;
+  int rc = Prepare(s.conn, check, "PRAGMA integrity_check");
+  if (rc == SQLITE_OK) {
+    StatementUse use(check);
+    rc = use.step();
+    if (rc == SQLITE_ROW) {
+      problem = use.bytes(0);
+      if (problem == "ok") {
+        problem.clear();
+        return status::kDone;
+      }
+      return status::kDamaged;
+    }
+  }
+  problem = sqlite3_errmsg(s.conn.db);
+  const int st = StatusOf(s.conn.db, rc);
+  return st == status::kDone ? status::kDamaged : st;
+}
+
 }  // namespace qm::keyed

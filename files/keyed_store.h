@@ -50,4 +50,8 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
 // file is not changed), or 5 when it is busy beyond the timeout.
 int OpenStore(const std::string& name, Store& store);
 
+// PRAGMA integrity_check: 0 when the database is sound; otherwise 127 (or 5
+// when busy) with SQLite's first complaint in `problem`.
+int CheckStore(Store& store, std::string& problem);
+
 }  // namespace qm::keyed
