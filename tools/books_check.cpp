@@ -308,7 +308,8 @@ struct Checker {
           AutomaticFileName(path, company), DataFileName(path, "CORKC", company)}) {
       IntegrityOnly(other);
     }
-    CloseAllFiles(fs);
+    // Read-only: closing them cannot lose anything.
+    static_cast<void>(CloseAllFiles(fs));
   }
 };
 

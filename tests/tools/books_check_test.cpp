@@ -80,7 +80,7 @@ struct BooksCheckTest : ::testing::Test {
   testing::ScopedDataDir dir;
 
   void SetUp() override {
-    testing::MakeCompanyFile("XY", {}, {{"AR", testing::NewArRecordForTest("", {}, {})}});
+    testing::MakeCompany({.ar = testing::ArData{.dataFiles = false}});
     Put("ARMST000.DXY", kCustomerFileRecordLength,
         {{"C00001", CustomerRecord("C00001", 15000)},
          {"C00002", CustomerRecord("C00002", 0)},
