@@ -2,7 +2,8 @@
 // lock, committing a group and replaying one left by a crash.
 //
 // Each file a group has changed holds the number of the last group it took
-// part in, in the table keyfile_group(id = 1, serial).
+// part in (Store::GroupNumber), stored in the same transaction as the
+// group's changes to it.
 #include "files/keyed_group.h"
 
 #include <fcntl.h>

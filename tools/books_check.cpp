@@ -227,7 +227,8 @@ struct Checker {
     long long debits = 0, credits = 0;
     std::map<std::string, long long> byReference;
     ForEach(name, handle, [&](const std::string& key, const std::string& record) {
-      if (record.size() < static_cast<std::size_t>(FieldPosition(gltfield::kCredit) + 4) ||
+      constexpr int kFieldsEnd = FieldPosition(gltfield::kCredit) + gltfield::kCredit.width - 1;
+      if (record.size() < static_cast<std::size_t>(kFieldsEnd) ||
           !AmountWritten(record, gltfield::kDebit) || !AmountWritten(record, gltfield::kCredit)) {
         Report(name, key, "entry does not decode");
         return;
