@@ -55,8 +55,9 @@ int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
   });
 }
 
+// Read only by its open mode, or while it is in a read snapshot.
 bool ReadOnly(const KeyedFile& f) {
-  return f.openMode == openmode::kReadOnly;
+  return f.openMode == openmode::kReadOnly || f.inSnapshot;
 }
 
 // What the handle knows about the file's contents is stale after its own
@@ -283,6 +284,7 @@ int Close(FileServices& fs, int handle) {
   KeyedFile* f = FileOf(fs, handle);
   if (f == nullptr) return status::kBadHandle;
   if (f->inGroup) static_cast<void>(AbandonGroup(fs));
+  if (f->inSnapshot) static_cast<void>(EndSnapshot(fs));
   int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
   const int released = Release(*f);
   if (st == status::kDone) st = released;

@@ -440,4 +440,44 @@ int SettleGroups(std::string_view logDirectory, std::string_view companyId) {
   });
 }
 
+int BeginSnapshot(FileServices& fs, std::string_view logDirectory, std::string_view companyId,
+                  std::span<const int> handles) {
+  return Guarded([&] {
+    if (fs.group || companyId.size() != 2 || companyId.find('/') != std::string_view::npos) {
+      return status::kBadArgument;
+    }
+    for (const auto& open : fs.open) {
+      if (open && open->inSnapshot) return status::kBadArgument;
+    }
+    std::vector<KeyedFile*> files;
+    for (const int handle : handles) {
+      KeyedFile* f = keyed::FileOf(fs, handle);
+      if (f == nullptr) return status::kBadHandle;
+      if (f->writeLockHeld || f->inSnapshot) return status::kBadArgument;
+      files.push_back(f);
+    }
+    const std::string log = Absolute(GroupLogName(logDirectory, companyId));
+    GroupLock lock;
+    int st = TakeGroupLock(lock, log);
+    if (st == status::kDone) st = ReplayLocked(log);
+    for (std::size_t i = 0; i < files.size() && st == status::kDone; ++i) {
+      st = files[i]->store->BeginRead();
+      if (st == status::kDone) files[i]->inSnapshot = true;
+    }
+    if (st != status::kDone) static_cast<void>(EndSnapshot(fs));
+    return st;
+  });
+}
+
+int EndSnapshot(FileServices& fs) {
+  return Guarded([&] {
+    for (const auto& open : fs.open) {
+      if (!open || !open->inSnapshot) continue;
+      open->store->EndRead();
+      open->inSnapshot = false;
+    }
+    return status::kDone;
+  });
+}
+
 }  // namespace qm

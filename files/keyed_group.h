@@ -83,6 +83,17 @@ bool InGroup(const FileServices& fs);
 // or it has been completed.
 [[nodiscard]] int SettleGroups(std::string_view logDirectory, std::string_view companyId);
 
+// A view of several files of a company that no group is half in, for a
+// reader that reads them one after the other (the books check): taken
+// under the group lock, so between two groups' commits, with a group left
+// by a crash completed first. Until EndSnapshot the files read as they were
+// when the snapshot began and take no changes (5). 0; 128 bad use (a
+// snapshot or group begun, a lock held); 5 when a group's commit keeps the
+// group lock beyond the wait.
+[[nodiscard]] int BeginSnapshot(FileServices& fs, std::string_view logDirectory,
+                                std::string_view companyId, std::span<const int> handles);
+[[nodiscard]] int EndSnapshot(FileServices& fs);
+
 // The group log's name for a company: logDirectory/.keyfile-group.D + ID.
 std::string GroupLogName(std::string_view logDirectory, std::string_view companyId);
 
