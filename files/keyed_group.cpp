@@ -164,9 +164,10 @@ int Replay(const LogPart& part, std::string_view companyId, std::int64_t number)
   return st;
 }
 
-// Completes the group in the log and removes the log; 0 when there is none.
+// Completes the group in the log and empties the log; 0 when there is none.
 // The caller holds the group lock.
 int ReplayLocked(const std::string& name) {
+  if (!keyed::LogWaiting(name)) return status::kDone;
   Log log;
   int st = keyed::ReadGroupLog(name, log);
   if (st == status::kKeyNotFound) {
