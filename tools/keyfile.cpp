@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "          name[i]=value), in the form a person types it: amounts with two\n"
     "          decimals, dates MM/DD/YY; bytes written as by dump. Layouts:\n"
     "          company-header ar-system customer sales-tax gl-distribution\n"
+    "          ar-item gl-transfer invoice-header invoice-terms\n"
+    "          invoice-charge-line invoice-memo-line\n"
     "  load    adds the records given on standard input as lines of the dump's\n"
     "          form; each key is padded with blanks to 26 characters, as the\n"
     "          programs' keys are. Nothing is added when a line is bad.\n"
