@@ -5,9 +5,12 @@
 //
 // A program brackets the changes:
 //
-//   BeginGroup(fs, ".", companyId, {customers, items, glTransfers, company});
+//   const int files[] = {customers, items, glTransfers, company};  // handles
+//   BeginGroup(fs, ".", companyId, files);
 //   ... FindKey, ReadRecord, WriteRecord, AddKey, DeleteRecord as usual ...
 //   CommitGroup(fs);            // or AbandonGroup(fs): nothing is changed
+//
+// (Programs use the slot-level form, shared/posting.h.)
 //
 // How it works:
 // 1. BeginGroup takes the write lock of every file of the group, in one
@@ -78,9 +81,9 @@ namespace qm {
 // True while a group is begun.
 bool InGroup(const FileServices& fs);
 
-// Replays a committed group of the company left by a crash (the start of a
-// posting program calls it before it reads anything); 0 when there was none
-// or it has been completed.
+// Replays a committed group of the company left by a crash, as any open of
+// one of its files does (the books check calls it before it reads); 0 when
+// there was none or it has been completed.
 [[nodiscard]] int SettleGroups(std::string_view logDirectory, std::string_view companyId);
 
 // A view of several files of a company that no group is half in, for a
