@@ -39,7 +39,10 @@
 //    Replaying twice changes nothing, so a replay killed in turn is simply
 //    replayed.
 // A posting thus costs its changes, one commit per file and one flush of the
-// log to the disk, however many records it changes.
+// log to the disk, however many records it changes. The files' commits are
+// not flushed on their own (synchronous=NORMAL, as for every change), so a
+// power loss, unlike a killed process, may still lose what the last groups
+// wrote to some of their files after their logs were emptied.
 //
 // Files in a group are opened as usual (the open modes hold; the replay opens
 // files in mode 66). The log holds the records in the clear, as the files do,
