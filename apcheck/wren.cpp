@@ -7,11 +7,11 @@
 #include "files/ap_transaction.h"
 #include "files/ap_vendor.h"
 #include "files/company.h"
-#include "files/company_records.h"
-#include "files/slots.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -68,28 +68,18 @@ void OpenDefinedFiles(Wren& w, std::initializer_list<int> examined) {
   }
 }
 
-// The company name and the A/P system record, from the company file.
-void ReadCompanyValues(Wren& w) {
+// The A/P system record from the company file, which the start-up left open
+// with the header read.
+void ReadApSystemRecord(Wren& w) {
   Program& p = w.p;
-  const std::string& company = p.common.CompanyId;
-  DefineFile(p, kCompanySlot, CompanyFileName(company), "COMPANY FILE FOR " + company, 3);
-  OpenDefinedFiles(w, {kCompanySlot});
-  auto read = [&p](std::string_view key) {
-    const int st = ReadCompanyRecord(p, kCompanySlot, key);
-    if (st != 0 && st != status::kKeyNotFound && st != status::kFileEmpty) ErrorHandler(p);
-    return st == 0;
-  };
-  if (!read(kCompanyHeaderKey)) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company);
+  std::string record;
+  const int st = FindCompanyRecord(p, kApKey, record);
+  if (st == status::kKeyNotFound || st == status::kFileEmpty) {
+    ShowMessage(p, "A/P SYSTEM RECORD FOR " + p.common.CompanyId + " NOT FOUND");
     EndProgram(p);
   }
-  p.report.CompanyName = CompanyNameOf(SlotOf(w, kCompanySlot).RecText);
-  if (!read(kApKey)) {
-    ShowMessage(p, "A/P SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  w.ap = ReadApSystem(SlotOf(w, kCompanySlot).RecText);
-  UnlockRecord(p, kCompanySlot);
+  if (st != 0) ErrorHandler(p);
+  w.ap = ReadApSystem(record);
   CloseAll(p);
 }
 
@@ -105,7 +95,6 @@ void OpenApFiles(Wren& w) {
   DefineFile(p, kAutoSlot, ApAutoFileName(path, generation, company),
              ApAutoFileDescription(company), 4);
   OpenDefinedFiles(w, {kVendorSlot, kTransactionSlot});
-  p.files.SlotsInUse = kAutoSlot;
 }
 
 // ---------------------------------------------------------------- printing
@@ -257,14 +246,14 @@ bool PrintAgain(Wren& w) {
 void RunWren(Program& p) {
   using namespace wren;
   Wren w(p);
-  BeginProgram(p, kBanner);
   FillScripts(p);
-  StartProgram(p);
+  // The header's reports are the set-up programs': a missing header is
+  // "COMPANY FILE HEADER FOR " + company ID.
+  StartUp(p,
+          {.banner = kBanner, .keepCompanyFile = true, .readHeader = true, .setUpMessages = true});
   p.report.ReportTitle = p.common.ProgramTitle;
-  InitFileServices(p.fileServices);
-  ReadCompanyValues(w);
+  ReadApSystemRecord(w);
   OpenApFiles(w);
-  ArmErrorTrap(p);
 
   bool print = PaperReady(w);
   for (;;) {

@@ -1,17 +1,19 @@
 #include "files/ap_system.h"
 
-#include "files/slots.h"
+#include <array>
 
 namespace qm {
 
+namespace {
+using namespace apsysfield;
+constexpr std::array kFields = {kModuleCode,         kDataPath,         kCheckRunMark,
+                                kControllerPassword, kOperatorPassword, kGeneration};
+}  // namespace
+
+const RecordLayout kApSystemLayout{"ap-system", kApRecordLength, 2, kFields};
+
 ApSystem ReadApSystem(std::string_view record) {
-  ApSystem s;
-  s.dataPath = DataPathOf(record);
-  std::string padded(record);
-  padded.resize(81, ' ');
-  s.generation = padded.substr(78, 3);
-  s.checkRunMark = padded[32];
-  return s;
+  return {DataPathOf(record), GetText(record, kGeneration), GetText(record, kCheckRunMark)[0]};
 }
 
 }  // namespace qm

@@ -1,27 +1,33 @@
 #include "files/ap_transaction.h"
 
-#include "files/slots.h"
-#include "shared/convert.h"
+#include "files/system_record.h"
 
 namespace qm {
 
+namespace {
+using namespace aptrnfield;
+constexpr std::array kFields = {kVendorId,       kInvoiceNumber, kInvoiceDate, kAmount,
+                                kText30,         kDiscount,      kText37,      kAppliedReference,
+                                kApplied,        kText127,       kChar129,     kStatus,
+                                kCheckRunMark,   kDiscountTaken, kChar133,     kText134,
+                                kOverrideAmount, kText145,       kAmount153,   kText249};
+}  // namespace
+
+const RecordLayout kApTransactionLayout{"ap-transaction", kApTransactionRecordLength,
+                                        kApTransactionKeyLength, kFields};
+
 ApInvoice DecodeApInvoice(std::string_view record) {
-  std::string r(record);
-  r.resize(kApTransactionRecordLength, ' ');
   ApInvoice t;
-  t.vendorId = r.substr(0, 6);
-  t.number = r.substr(6, 16);
-  t.date = UnpackInt2(r.substr(22, 2));
-  t.amount = UnpackNumber(r.substr(24, 5));
-  t.discount = UnpackNumber(r.substr(31, 5));
-  for (int k = 0; k < kApAppliedAmounts; ++k) {
-    t.appliedReference[k] = r.substr(38 + 11 * k, 6);
-    t.applied[k] = UnpackNumber(r.substr(44 + 11 * k, 5));
-  }
-  t.status = r[129];
-  t.checkRunMark = r[130];
-  t.discountTaken = r[131];
-  t.overrideAmount = UnpackNumber(r.substr(139, 5));
+  t.vendorId = GetText(record, kVendorId);
+  t.number = GetText(record, kInvoiceNumber);
+  t.date = GetInt(record, kInvoiceDate);
+  t.amount = GetAmount(record, kAmount);
+  t.discount = GetAmount(record, kDiscount);
+  for (int k = 0; k < kApAppliedAmounts; ++k) t.applied[k] = GetAmount(record, kApplied, k);
+  t.status = GetText(record, kStatus)[0];
+  t.checkRunMark = GetText(record, kCheckRunMark)[0];
+  t.discountTaken = GetText(record, kDiscountTaken)[0];
+  t.overrideAmount = GetAmount(record, kOverrideAmount);
   return t;
 }
 

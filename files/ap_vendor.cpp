@@ -1,20 +1,23 @@
 #include "files/ap_vendor.h"
 
-#include "files/slots.h"
-#include "shared/convert.h"
+#include <array>
+
+#include "files/system_record.h"
 
 namespace qm {
 
+namespace {
+using namespace vendfield;
+constexpr std::array kFields = {kId,        kName,        kAddress,   kText107,   kText117,
+                                kAmount131, kCheckNumber, kCheckDate, kAmount156, kCheckRunMark,
+                                kChar162,   kAmount163,   kChar178,   kText180,   kAmount191};
+}  // namespace
+
+const RecordLayout kApVendorLayout{"ap-vendor", kApVendorRecordLength, kApVendorIdLength, kFields};
+
 ApVendor DecodeApVendor(std::string_view record) {
-  std::string r(record);
-  r.resize(kApVendorRecordLength, ' ');
-  ApVendor v;
-  v.id = r.substr(0, 6);
-  v.name = r.substr(6, 25);
-  v.checkNumber = r.substr(145, 8);
-  v.checkDate = UnpackInt2(r.substr(153, 2));
-  v.checkRunMark = r[160];
-  return v;
+  return {GetText(record, kId), GetText(record, kName), GetText(record, kCheckNumber),
+          GetInt(record, kCheckDate), GetText(record, kCheckRunMark)[0]};
 }
 
 std::string ApVendorFileName(std::string_view dataPath, std::string_view generation,

@@ -10,6 +10,7 @@
 #include "console/dates.h"
 #include "files/company.h"
 #include "files/keyed.h"
+#include "shared/company_records.h"
 #include "shared/convert.h"
 
 namespace qm::testing {
