@@ -24,6 +24,9 @@ constexpr int kPageColumn = 117;
 // used, an invoice line likewise.
 constexpr int kVendorLineLimit = 55;
 constexpr int kInvoiceLineLimit = 60;
+// The five closing lines of the register start a new page when more lines
+// than this are used, so that they and the end of the page fit on it.
+constexpr int kClosingLineLimit = 60;
 constexpr int kHeadingLines = 9;
 
 // The check number that marks a payment by credit: such a vendor's total is

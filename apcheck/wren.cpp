@@ -89,11 +89,11 @@ void OpenApFiles(Wren& w) {
   const std::string& path = w.ap.dataPath;
   const std::string& generation = w.ap.generation;
   DefineFile(p, kVendorSlot, ApVendorFileName(path, generation, company),
-             ApVendorFileDescription(company), 4);
+             ApVendorFileDescription(company), kOpenShared);
   DefineFile(p, kTransactionSlot, ApTransactionFileName(path, generation, company),
-             ApTransactionFileDescription(company), 4);
+             ApTransactionFileDescription(company), kOpenShared);
   DefineFile(p, kAutoSlot, ApAutoFileName(path, generation, company),
-             ApAutoFileDescription(company), 4);
+             ApAutoFileDescription(company), kOpenShared);
   OpenDefinedFiles(w, {kVendorSlot, kTransactionSlot});
 }
 
@@ -176,8 +176,7 @@ void PrintCheck(Wren& w, const ApVendor& vendor) {
 
 void PrintGrandTotal(Wren& w) {
   Program& p = w.p;
-  // The five closing lines and the end of the page must fit on this page.
-  BreakPageAfter(w, kInvoiceLineLimit);
+  BreakPageAfter(w, kClosingLineLimit);
   PrintAt(w, kCheckRuleColumn, kGrandRule);
   PrintAt(w, kGrandTotalColumn, GrandTotalText(w.checksWritten, w.grandTotal));
   PrintLine(p, "");
@@ -251,7 +250,6 @@ void RunWren(Program& p) {
   // "COMPANY FILE HEADER FOR " + company ID.
   StartUp(p,
           {.banner = kBanner, .keepCompanyFile = true, .readHeader = true, .setUpMessages = true});
-  p.report.ReportTitle = p.common.ProgramTitle;
   ReadApSystemRecord(w);
   OpenApFiles(w);
 

@@ -241,5 +241,49 @@ TEST(WrenRegister, ACheckRunPrintedAndPrintedAgain) {
   EXPECT_TRUE(testing::ScreenHas(shown.back(), "WREN V4.20"));
 }
 
+// The closing lines of a register (at line 10 of its only page).
+std::vector<std::string> Closing(const std::string& checks, const std::string& total) {
+  return {Line({Left(116, "=============")}),
+          Line({Left(59, "NUMBER OF CHECKS WRITTEN:"), Right(87, checks),
+                Left(93, "TOTAL CHECKS WRITTEN ="), Right(kNetEnd, total)}),
+          "",
+          "",
+          "*** END OF CHECK REGISTER ***",
+          kNormal};
+}
+
+TEST(WrenRegister, NoVendorsOrNoInvoicesAtAll) {
+  // No vendor at all; then a vendor of the run that has no invoice on file,
+  // after the last invoice of the file.
+  ApCompanySpec empty;
+  ApCompanySpec noInvoices;
+  noInvoices.vendors = {{"A00001", "ALPHA PAPER CO", "001001", "12/15/26", 'B'},
+                        {"Z99999", "ZULU LAST", "001002"}};
+  ApInvoiceSpec other;
+  other.vendorId = "A00001";
+  other.number = "INV-1";
+  other.mark = 'B';
+  noInvoices.invoices = {other};
+
+  std::vector<std::string> zulu = CheckEnd("$0.00");
+  zulu[0] = Vendor("Z99999", "ZULU LAST", "001002") + zulu[0].substr(kNumber - 1);
+  const std::vector<std::string> closing = Closing("1", "$0.00");
+  zulu.insert(zulu.end(), closing.begin(), closing.end());
+  const struct {
+    ApCompanySpec spec;
+    std::vector<std::string> body;
+  } cases[] = {{empty, Closing("0", "$0.00")}, {noInvoices, zulu}};
+  for (const auto& c : cases) {
+    testing::ScopedDataDir dir;
+    testing::MakeApCompany(c.spec);
+    Program p = testing::WrenProgram("{ENTER}N{ENTER}");
+    EXPECT_EQ(testing::RunWrenWith(p).kind, RunOutcome::kHandOver);
+    std::vector<std::string> expected = Heading(1);
+    expected.insert(expected.end(), c.body.begin(), c.body.end());
+    expected.resize(66, "");
+    EXPECT_EQ(testing::PrinterLines(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace qm
