@@ -299,13 +299,14 @@ FileServices::FileServices() = default;
 FileServices::FileServices(FileServices&&) noexcept = default;
 FileServices& FileServices::operator=(FileServices&& other) noexcept {
   if (this != &other) {
-    CloseAllFiles(*this);
+    // Nobody is left to hear a failed close of the files given up here.
+    static_cast<void>(CloseAllFiles(*this));
     open = std::move(other.open);
   }
   return *this;
 }
 FileServices::~FileServices() {
-  CloseAllFiles(*this);
+  static_cast<void>(CloseAllFiles(*this));
 }
 
 int InitFileServices(FileServices& fs) {
