@@ -20,7 +20,8 @@ level_of() {
     shared/status.h | shared/convert.* | shared/format.* | shared/table.h | console/dates.*) echo 0 ;;
     files/keyed*) echo 1 ;;
     files/*) echo 2 ;;
-    console/*) echo 3 ;;
+    print/main.cpp) echo 6 ;;  # quillmark-print, a tool
+    console/* | print/*) echo 3 ;;
     shared/*) echo 4 ;;
     menu/* | arsetup/* | fileutil/* | customers/* | servicecharges/* | invoicing/* | credits/* | \
       apcheck/*) echo 5 ;;
@@ -36,7 +37,7 @@ report() {
 }
 
 dirs=()
-for d in shared console files menu arsetup fileutil customers servicecharges invoicing credits \
+for d in shared console print files menu arsetup fileutil customers servicecharges invoicing credits \
   apcheck tools; do
   [ -d "$d" ] && dirs+=("$d")
 done

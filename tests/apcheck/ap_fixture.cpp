@@ -1,7 +1,6 @@
 #include "tests/apcheck/ap_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -46,15 +45,7 @@ std::string Built(int length, const std::vector<Field>& fields) {
 void MakeKeyedFile(const std::string& name, int recordLength,
                    const std::vector<std::pair<std::string, std::string>>& contents) {
   ASSERT_EQ(CreateFile(name, kRunDate, recordLength, 400, name), 0) << name;
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
-  for (const auto& [key, record] : contents) {
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, handle, 1, Padded(key, kMaxKeyLength), ptr, record), 0) << key;
-  }
-  CloseFile(fs, handle);
+  AddRecords(name, contents);
 }
 
 }  // namespace
@@ -108,14 +99,15 @@ std::string ApInvoiceKey(const ApInvoiceSpec& t) {
 }
 
 void MakeApCompany(const ApCompanySpec& spec) {
-  CompanyHeaderFields header;
-  header.name = kApCompanyName;
-  header.topOfFormCode = spec.topOfFormCode;
-  header.compressCode = spec.compressCode;
-  header.expandCode = spec.normalCode;
-  std::string flags = "NNNNNNNN";
-  flags[1] = spec.apFlag;
-  MakeCompanyFile(kApCompany, header, {{"AP", ApSystemRecord(spec.checkRunMark)}}, flags);
+  CompanySpec company;
+  company.id = kApCompany;
+  company.header.name = kApCompanyName;
+  company.header.topOfFormCode = spec.topOfFormCode;
+  company.header.compressCode = spec.compressCode;
+  company.header.expandCode = spec.normalCode;
+  company.moduleFlags[1] = spec.apFlag;
+  company.records = {{"AP", ApSystemRecord(spec.checkRunMark)}};
+  MakeCompany(company);
   std::filesystem::create_directories(kApPath);
   std::vector<std::pair<std::string, std::string>> vendors;
   for (const ApVendorSpec& v : spec.vendors) vendors.emplace_back(v.id, ApVendorRecord(v));
@@ -125,26 +117,20 @@ void MakeApCompany(const ApCompanySpec& spec) {
   MakeKeyedFile(kApVendorFile, 256, vendors);
   MakeKeyedFile(kApTransactionFile, 256, invoices);
   MakeKeyedFile(kApAutoFile, 256, {});
-  std::filesystem::create_directories("system");
-  WriteWholeFile("system/HALL8.OVL", "");
-  ::chmod("system/HALL8.OVL", 0755);
+  StandInSystemDir();
 }
 
-Program WrenProgram(std::string keys, std::string* screens) {
-  Program p = TestProgram(std::move(keys), screens);
-  p.systemDir = (std::filesystem::current_path() / "system").string();
-  p.common.CompanyId = kApCompany;
-  p.common.ModuleCode = "AP";
-  p.common.ModuleTitle = "Accounts Payable";
-  p.common.ProgramTitle = "CHECK REGISTER";
-  // The menu loads the company's printer codes before it starts a program.
-  const std::string header = ReadKeyedRecord(std::string("COMPANY.D") + kApCompany, "CO");
-  if (!header.empty()) LoadPrinterCodes(header, p.common);
-  return p;
-}
-
-RunOutcome RunWrenWith(Program& p) {
-  return RunProgram(p, RunWren);
+ProgramRun RunCheckRegister(const std::string& keys) {
+  return RunInProcess(RunWren, keys, [](Program& p) {
+    p.systemDir = (std::filesystem::current_path() / "system").string();
+    StartFromMenu(p, {.company = kApCompany,
+                      .module = "AP",
+                      .moduleTitle = "Accounts Payable",
+                      .programTitle = "CHECK REGISTER"});
+    // The menu loads the company's printer codes before it starts a program.
+    const std::string header = ReadKeyedRecord(CompanyFileName(kApCompany), "CO");
+    if (!header.empty()) LoadPrinterCodes(header, p.common);
+  });
 }
 
 std::vector<std::string> PrinterLines() {

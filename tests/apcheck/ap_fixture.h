@@ -65,9 +65,9 @@ std::string ApInvoiceKey(const ApInvoiceSpec& t);
 // system directory "system" with a stand-in for the main menu.
 void MakeApCompany(const ApCompanySpec& spec);
 
-// The check register on a headless console, for company XY.
-Program WrenProgram(std::string keys, std::string* screens = nullptr);
-RunOutcome RunWrenWith(Program& p);
+// The check register run in-process from the A/P menu of company XY, with
+// the company's printer codes loaded as the menu loads them.
+ProgramRun RunCheckRegister(const std::string& keys);
 
 // The lines of the printer file "PRINTER.TXT", without their line ends.
 std::vector<std::string> PrinterLines();

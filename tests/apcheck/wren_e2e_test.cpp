@@ -49,9 +49,9 @@ const std::string kCheckRegister = "A";
 
 TEST(WrenEndToEnd, FromTheApMenuOnceTheApDataIsIn) {
   testing::ScopedDataDir dir;
-  CompanyHeaderFields header;
-  header.name = testing::kApCompanyName;
-  testing::MakeCompanyFile("XY", header);  // as the menu creates it: no module installed
+  testing::CompanySpec company;  // as the menu creates it: no module installed
+  company.header.name = testing::kApCompanyName;
+  testing::MakeCompany(company);
 
   // Not installed: the menu refuses the A/P menu.
   const testing::Session refused = testing::RunSession(kSignOn + kApMenu + "{ENTER}");

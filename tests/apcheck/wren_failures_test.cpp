@@ -37,26 +37,17 @@ void Replace(const std::string& file, const std::string& contents) {
   testing::WriteWholeFile(file, contents);
 }
 
-void RecreateCompanyFile(std::vector<std::pair<std::string, std::string>> records) {
+void RecreateCompanyFile(const std::vector<std::pair<std::string, std::string>>& records) {
   std::filesystem::remove("COMPANY.DXY");
   ASSERT_EQ(CreateFile("COMPANY.DXY", testing::kRunDate, 256, 64, "COMPANY"), 0);
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, "COMPANY.DXY", openmode::kShared, handle), 0);
-  for (auto& [key, record] : records) {
-    key.resize(kMaxKeyLength, ' ');
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, handle, 1, key, ptr, record), 0);
-  }
-  CloseFile(fs, handle);
+  testing::AddRecords("COMPANY.DXY", records);
 }
 
 const std::string kCannotBeUsed = "RUN THE DATA FILE UTILITY TO ENLARGE OR RECREATE IT.";
 
 TEST(WrenFailures, AFileThatCannotBeUsedIsRefusedWithItsMessage) {
   FileServices other;
-  InitFileServices(other);
+  ASSERT_EQ(InitFileServices(other), 0);
   int otherHandle = 0;
   const Refusal cases[] = {
       {"vendor file missing",
@@ -94,14 +85,12 @@ TEST(WrenFailures, AFileThatCannotBeUsedIsRefusedWithItsMessage) {
     testing::ScopedDataDir dir;
     testing::MakeApCompany(OneCheck());
     c.spoil();
-    std::string screens;
-    Program p = testing::WrenProgram("{ENTER}{ENTER}{ENTER}", &screens);
-    const RunOutcome outcome = testing::RunWrenWith(p);
-    CloseAllFiles(other);
+    const testing::ProgramRun run = testing::RunCheckRegister("{ENTER}{ENTER}{ENTER}");
+    EXPECT_EQ(CloseAllFiles(other), 0);
 
-    EXPECT_EQ(outcome.kind, RunOutcome::kHandOver);
-    EXPECT_EQ(outcome.next, "HALL8.OVL");
-    const std::vector<std::string> shown = testing::SplitScreens(screens);
+    EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+    EXPECT_EQ(run.outcome.next, "HALL8.OVL");
+    const std::vector<std::string> shown = run.screenList();
     ASSERT_FALSE(shown.empty());
     for (const std::string& line : c.message)
       EXPECT_TRUE(testing::ScreenHas(shown.front(), line)) << shown.front();
@@ -113,11 +102,9 @@ TEST(WrenFailures, AFileThatCannotBeUsedIsRefusedWithItsMessage) {
 TEST(WrenFailures, EscapeAtThePaperPromptPrintsNothing) {
   testing::ScopedDataDir dir;
   testing::MakeApCompany(OneCheck());
-  std::string screens;
-  Program p = testing::WrenProgram("{ESC}{ESC}", &screens);
-  const RunOutcome outcome = testing::RunWrenWith(p);
-  EXPECT_EQ(outcome.kind, RunOutcome::kHandOver);
-  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  const testing::ProgramRun run = testing::RunCheckRegister("{ESC}{ESC}");
+  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+  const std::vector<std::string> shown = run.screenList();
   ASSERT_EQ(shown.size(), 2u);  // the paper prompt, then the repeat question
   EXPECT_TRUE(testing::ScreenHas(shown[1], "RE-PRINT CHECK REGISTER (Y/N): N"));
   EXPECT_EQ(testing::ReadWholeFile("PRINTER.TXT"), "");

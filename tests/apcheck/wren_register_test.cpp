@@ -217,11 +217,9 @@ std::vector<std::string> ExpectedRegister() {
 TEST(WrenRegister, ACheckRunPrintedAndPrintedAgain) {
   testing::ScopedDataDir dir;
   testing::MakeApCompany(CheckRun());
-  std::string screens;
-  Program p = testing::WrenProgram("{ENTER}Y{ENTER}N{ENTER}", &screens);
-  const RunOutcome outcome = testing::RunWrenWith(p);
-  EXPECT_EQ(outcome.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(outcome.next, "HALL8.OVL");
+  const testing::ProgramRun run = testing::RunCheckRegister("{ENTER}Y{ENTER}N{ENTER}");
+  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(run.outcome.next, "HALL8.OVL");
 
   const std::vector<std::string> expected = ExpectedRegister();
   ASSERT_EQ(expected.size(), 4u * 66u);
@@ -233,7 +231,7 @@ TEST(WrenRegister, ACheckRunPrintedAndPrintedAgain) {
     EXPECT_EQ(printed[expected.size() + i], expected[i]) << "reprinted line " << i + 1;
   }
 
-  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  const std::vector<std::string> shown = run.screenList();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(shown[0], "PLACE PAPER FOR CHECK REGISTER IN PRINTER"));
   EXPECT_TRUE(testing::ScreenHas(shown[0], "SET PAPER AT TOP OF FORM - PRESS 'ENTER'"));
@@ -276,8 +274,7 @@ TEST(WrenRegister, NoVendorsOrNoInvoicesAtAll) {
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
     testing::MakeApCompany(c.spec);
-    Program p = testing::WrenProgram("{ENTER}N{ENTER}");
-    EXPECT_EQ(testing::RunWrenWith(p).kind, RunOutcome::kHandOver);
+    EXPECT_EQ(testing::RunCheckRegister("{ENTER}N{ENTER}").outcome.kind, RunOutcome::kHandOver);
     std::vector<std::string> expected = Heading(1);
     expected.insert(expected.end(), c.body.begin(), c.body.end());
     expected.resize(66, "");

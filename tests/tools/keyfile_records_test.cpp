@@ -34,7 +34,9 @@ std::string Header() {
 
 TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
   testing::ScopedDataDir dir;
-  testing::MakeCompanyFile("XY", {"QUILL TEST COMPANY"});
+  testing::CompanySpec company;
+  company.header.name = "QUILL TEST COMPANY";
+  testing::MakeCompany(company);
   std::string expected = Header();
   ASSERT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);
 
