@@ -83,15 +83,15 @@ TEST(WrenEndToEnd, FromTheApMenuOnceTheApDataIsIn) {
   EXPECT_EQ(lines[4], std::string(58, ' ') + "CHECK REGISTER");
   const std::vector<std::string> body(lines.begin() + 9, lines.begin() + 25);
   const std::vector<std::string> expected{
-      "V00001  ACME SUPPLY                004711    12/15/26    "
-      "INV-1001          12/01/26        $250.00          $5.00        $245.00",
+      std::string("V00001  ACME SUPPLY                004711    12/15/26    ") +
+          "INV-1001          12/01/26        $250.00          $5.00        $245.00",
       blank57 + "INV-1002          12/05/26        $100.00          $0.00        $100.00",
       blank57 + "CREDITS ON ABOVE  INVOICE=        -$25.00          $0.00          $0.00",
       std::string(115, ' ') + "-------------",
       std::string(96, ' ') + "TOTAL THIS CHECK =       $320.00",
       "",
-      "V00002  BAYSIDE FREIGHT            PD BY CR  12/15/26    "
-      "BF-7              12/03/26         $80.00          $0.00         $80.00",
+      std::string("V00002  BAYSIDE FREIGHT            PD BY CR  12/15/26    ") +
+          "BF-7              12/03/26         $80.00          $0.00         $80.00",
       std::string(115, ' ') + "-------------",
       std::string(96, ' ') + "TOTAL THIS CHECK =        $80.00",
       "",

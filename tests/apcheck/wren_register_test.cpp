@@ -74,12 +74,11 @@ std::vector<std::string> Heading(int page) {
           Line({Left(58, "Accounts Payable")}),
           Line({Left(59, "CHECK REGISTER")}),
           "",
-          "VENDOR           VENDOR              CHECK    CHECK                              "
-          "I  N  V  O  I  C  E",
-          "  ID              NAME              NUMBER     DATE           NUMBER         DATE    "
-          "    AMOUNT        DISCOUNT     NET / TOTAL",
-          "------  -------------------------  --------  --------    ------------------------------"
-          "-----------------------------------------"};
+          std::string("VENDOR           VENDOR              CHECK    CHECK") +
+              std::string(30, ' ') + "I  N  V  O  I  C  E",
+          std::string("  ID              NAME              NUMBER     DATE           NUMBER") +
+              "         DATE        AMOUNT        DISCOUNT     NET / TOTAL",
+          "------  -------------------------  --------  --------    " + std::string(71, '-')};
 }
 
 // Ends a page: the normal-print code, then blank lines to its 66th line.
