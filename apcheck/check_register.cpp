@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "shared/format.h"
-#include "shared/report.h"
 
 namespace qm::wren {
 
@@ -59,21 +58,6 @@ InvoiceFigures FigureInvoice(const ApInvoice& invoice, char currentMark) {
 
 bool PaidByCredit(std::string_view checkNumber) {
   return checkNumber == kPaidByCredit;
-}
-
-std::vector<std::string> HeadingLines(const HeadingValues& h) {
-  auto centred = [](std::string_view text) {
-    std::string line;
-    PutAt(line, (kReportWidth - static_cast<int>(text.size())) / 2, text);
-    return line;
-  };
-  std::string dateLine = "RUN DATE: " + h.runDate;
-  PutAt(dateLine, (kReportWidth - static_cast<int>(h.companyName.size())) / 2, h.companyName);
-  PutAt(dateLine, kPageColumn, "PAGE " + std::to_string(h.pageNo));
-  std::vector<std::string> lines{h.printerCode,           "", dateLine, centred(h.moduleTitle),
-                                 centred(h.programTitle), ""};
-  lines.insert(lines.end(), kColumnHeadings.begin(), kColumnHeadings.end());
-  return lines;
 }
 
 std::string VendorPart(std::string_view id, std::string_view name, std::string_view checkNumber,

@@ -18,7 +18,7 @@ constexpr int kCheckRuleColumn = 116;
 constexpr int kCheckTotalColumn = 97;
 constexpr int kGrandTotalColumn = 59;
 constexpr int kReportWidth = 132;
-constexpr int kPageColumn = 117;
+constexpr int kPageColumn = 117;  // "PAGE n" in the first heading line
 
 // Line limits: a vendor starts on a new page when more lines than this are
 // used, an invoice line likewise.
@@ -27,7 +27,7 @@ constexpr int kInvoiceLineLimit = 60;
 // The five closing lines of the register start a new page when more lines
 // than this are used, so that they and the end of the page fit on it.
 constexpr int kClosingLineLimit = 60;
-constexpr int kHeadingLines = 9;
+constexpr int kHeadingLines = 9;  // the page heading and the column headings
 
 // The check number that marks a payment by credit: such a vendor's total is
 // part of the grand total but no check was written.
@@ -57,19 +57,6 @@ bool PaidByCredit(std::string_view checkNumber);
 
 // The three column-heading lines.
 extern const std::array<std::string_view, 3> kColumnHeadings;
-
-// The values of the page heading.
-struct HeadingValues {
-  std::string printerCode;  // the compressed-print code
-  std::string runDate;
-  std::string companyName;  // as stored: 25 characters, centred
-  std::string moduleTitle;
-  std::string programTitle;
-  int pageNo = 1;
-};
-
-// The nine heading lines of a page.
-std::vector<std::string> HeadingLines(const HeadingValues& h);
 
 // The vendor part, columns 1-57 (the first invoice completes the line).
 std::string VendorPart(std::string_view id, std::string_view name, std::string_view checkNumber,

@@ -108,14 +108,13 @@ void PrintAt(Wren& w, int column, std::string_view text) {
   PrintLine(w.p, line);
 }
 
-void PrintPageHeading(Wren& w) {
+// The page heading (its run date as "RUN DATE: ", its page number at column
+// 117) and the column headings, without a blank line after them.
+void PrintRegisterHeading(Wren& w) {
   Program& p = w.p;
-  NewPage(p);
-  const HeadingValues heading{p.common.CompressPrintCode, p.common.RunDate,
-                              p.report.CompanyName,       p.common.ModuleTitle,
-                              p.common.ProgramTitle,      p.report.PageNo};
-  for (const std::string& line : HeadingLines(heading)) PrintLine(p, line);
-  ++p.report.PageNo;
+  PrintPageHeading(p, {.runDateLabel = "RUN DATE: ", .pageFromRight = kReportWidth - kPageColumn});
+  PrintLine(p, "");
+  for (const std::string_view line : kColumnHeadings) PrintLine(p, line);
   p.report.LineCount = kHeadingLines;
 }
 
@@ -123,7 +122,7 @@ void PrintPageHeading(Wren& w) {
 void BreakPageAfter(Wren& w, int limit) {
   if (w.p.report.LineCount <= limit) return;
   EndPage(w.p);
-  PrintPageHeading(w);
+  PrintRegisterHeading(w);
 }
 
 void PrintInvoice(Wren& w, const ApInvoice& invoice) {
@@ -191,7 +190,7 @@ void PrintRegister(Wren& w) {
   Program& p = w.p;
   RunScreen(p, p.Script.at(kPrinting));
   ResetScreen(p.console);
-  PrintPageHeading(w);
+  PrintRegisterHeading(w);
   FileSlot& vendors = SlotOf(w, kVendorSlot);
   int st = FindKey(p, kVendorSlot, findmode::kFirst);
   while (st == 0 || st == status::kNoPrevKey) {
@@ -250,6 +249,7 @@ void RunWren(Program& p) {
   // "COMPANY FILE HEADER FOR " + company ID.
   StartUp(p,
           {.banner = kBanner, .keepCompanyFile = true, .readHeader = true, .setUpMessages = true});
+  p.report.ReportTitle = p.common.ProgramTitle;
   ReadApSystemRecord(w);
   OpenApFiles(w);
 

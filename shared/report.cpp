@@ -155,7 +155,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+void PrintPageHeading(Program& p, const PageHeadingForm& form) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -163,9 +163,9 @@ void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
   auto centredColumn = [&](std::string_view text) {
     return (r.ReportWidth - static_cast<int>(text.size())) / 2;
   };
-  std::string line = "RUN DATE " + p.common.RunDate;
+  std::string line = std::string(form.runDateLabel) + p.common.RunDate;
   PutAt(line, centredColumn(r.CompanyName), r.CompanyName);
-  PutAt(line, r.ReportWidth - 12, "PAGE " + std::to_string(r.PageNo));
+  PutAt(line, r.ReportWidth - form.pageFromRight, "PAGE " + std::to_string(r.PageNo));
   ++r.PageNo;
   PrintLine(p, line);
   line.clear();
@@ -174,10 +174,15 @@ void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
   line.clear();
   PutAt(line, centredColumn(r.ReportTitle), r.ReportTitle);
   PrintLine(p, line);
+  r.LineCount = 5;
+}
+
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+  PrintPageHeading(p);
   PrintLine(p, "");
   for (const std::string& heading : columnHeadings) PrintLine(p, heading);
   PrintLine(p, "");
-  r.LineCount = 10;
+  p.report.LineCount = 10;
 }
 
 void PrintEndOfReport(Program& p) {

@@ -21,6 +21,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: keyfile info FILE\n"
     "       keyfile dump FILE\n"
+    "       keyfile show FILE LAYOUT\n"
     "       keyfile load FILE\n"
     "       keyfile create FILE --record-length N --blocks N [--header TEXT] [--date MM/DD/YY]\n"
     "       keyfile fields [LAYOUT]\n"
@@ -31,6 +32,11 @@ constexpr const char* kUsage =
     "  info    record length, records in use and capacity of a keyed file\n"
     "  dump    one line per record in key order: the key, a tab, the record;\n"
     "          bytes outside printable ASCII and the backslash are written \\xHH\n"
+    "  show    one line per record in key order: the key, then each field of the\n"
+    "          record layout named (a tab, name=value; repeated fields as\n"
+    "          name[i]=value), in the form a person types it: amounts with two\n"
+    "          decimals, dates MM/DD/YY; bytes written as by dump. keyfile\n"
+    "          fields lists the layouts\n"
     "  load    adds the records given on standard input as lines of the dump's\n"
     "          form; each key is padded with blanks to 26 characters, as the\n"
     "          programs' keys are. Nothing is added when a line is bad.\n"
@@ -48,7 +54,8 @@ constexpr const char* kUsage =
     "\n"
     "Values are typed as the fields read: texts as they are, flags Y or N,\n"
     "numbers in decimal, dates MM/DD/YY, amounts with two decimals (12.34).\n"
-    "FIELD[n]=VALUE sets occurrence n (from 1) of a repeated field.\n"
+    "FIELD[i]=VALUE sets occurrence i of a repeated field, counted from 0 as\n"
+    "show writes them.\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be used, 2 bad use.\n";
 
@@ -179,17 +186,11 @@ int Info(const std::string& file) {
   int st = qm::FileInfo(f.fs, f.handle, info);
   if (st != 0 && st != qm::status::kFileEmpty) return FileError(file, st);
   if ((st = qm::ReadHeader(f.fs, f.handle, header)) != 0) return FileError(file, st);
-  const auto recordLength =
-      static_cast<unsigned char>(info[0]) | static_cast<unsigned char>(info[1]) << 8;
-  std::string text = header.substr(64);
-  text.erase(text.find_last_not_of(' ') + 1);
-  std::string date = header.substr(30, 8);
-  date.erase(date.find_last_not_of(' ') + 1);
-  std::cout << "record length: " << recordLength << "\n"
+  std::cout << "record length: " << qm::InfoRecordLength(info) << "\n"
             << "records in use: " << qm::InfoRecordsInUse(info) << "\n"
             << "capacity: " << qm::InfoCapacity(info) << "\n"
-            << "created: " << date << "\n"
-            << "header: " << text << "\n";
+            << "created: " << qm::InfoCreated(header) << "\n"
+            << "header: " << qm::InfoHeaderText(header) << "\n";
   return OutputWritten();
 }
 
@@ -215,6 +216,38 @@ int Dump(const std::string& file) {
     std::cerr << "keyfile: " << file << ": " << inUse - dumped
               << " records under other key numbers are not shown\n";
   }
+  return OutputWritten();
+}
+
+// One record's fields as name=value, each after a tab.
+std::string ShownFields(const qm::RecordLayout& layout, std::string_view record) {
+  std::string line;
+  for (const qm::RecordField& f : layout.fields) {
+    for (int i = 0; i < f.occurs; ++i) {
+      line += '\t';
+      line += f.name;
+      if (f.occurs > 1) line += "[" + std::to_string(i) + "]";
+      line += '=';
+      line += Escaped(qm::FormatField(record, f, i));
+    }
+  }
+  return line;
+}
+
+int Show(const std::string& file, const std::string& layoutName) {
+  const qm::RecordLayout* layout = qm::FindRecordLayout(layoutName);
+  if (layout == nullptr) return BadUse("no record layout " + layoutName);
+  OpenKeyedFile f(file, qm::openmode::kReadOnly);
+  if (f.status != 0) return FileError(file, f.status);
+  std::string key;
+  qm::RecPtr ptr = 0;
+  int st = qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr);
+  for (; st == 0; st = qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr)) {
+    std::string record;
+    if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+    std::cout << Escaped(key) << ShownFields(*layout, record) << '\n';
+  }
+  if (st != qm::status::kNoNextKey && st != qm::status::kFileEmpty) return FileError(file, st);
   return OutputWritten();
 }
 
@@ -330,7 +363,7 @@ int Fields(const std::vector<std::string>& args) {
             << layout->keyLength << "\n";
   for (const qm::RecordField& f : layout->fields) {
     std::cout << "  " << f.name;
-    if (f.occurs > 1) std::cout << "[1-" << f.occurs << "]";
+    if (f.occurs > 1) std::cout << "[0-" << f.occurs - 1 << "]";
     std::cout << "  at " << f.position;
     if (f.occurs > 1) std::cout << " every " << f.stride;
     std::cout << ", " << f.width << " characters, " << FormName(f.form) << "\n";
@@ -346,7 +379,7 @@ std::string Assign(const qm::RecordLayout& layout, std::string_view assignment,
   if (equals == std::string_view::npos) return "not FIELD=VALUE: " + std::string(assignment);
   std::string_view name = assignment.substr(0, equals);
   const std::string_view value = assignment.substr(equals + 1);
-  int occurrence = 1;
+  int occurrence = 0;
   if (const auto open = name.find('['); open != std::string_view::npos) {
     const std::string_view number = name.substr(open + 1, name.size() - open - 2);
     if (name.back() != ']' || !Number(number, occurrence))
@@ -355,9 +388,9 @@ std::string Assign(const qm::RecordLayout& layout, std::string_view assignment,
   }
   const qm::RecordField* f = qm::FindField(layout, name);
   if (!f) return "no field " + std::string(name) + " in " + std::string(layout.name);
-  if (occurrence < 1 || occurrence > f->occurs)
-    return std::string(name) + " has occurrences 1 to " + std::to_string(f->occurs);
-  switch (qm::ParseField(record, *f, value, occurrence - 1)) {
+  if (occurrence < 0 || occurrence >= f->occurs)
+    return std::string(name) + " has occurrences 0 to " + std::to_string(f->occurs - 1);
+  switch (qm::ParseField(record, *f, value, occurrence)) {
     case qm::status::kDone:
       return "";
     case qm::status::kOverflow:
@@ -452,6 +485,10 @@ int Run(const std::vector<std::string>& args) {
   const std::string& file = args[1];
   const std::vector<std::string> options(args.begin() + 2, args.end());
   if (command == "create") return Create(file, options);
+  if (command == "show") {
+    if (options.size() != 1) return BadUse("show takes a file and a record layout");
+    return Show(file, options[0]);
+  }
   if (!options.empty()) return BadUse("too many arguments");
   if (command == "info") return Info(file);
   if (command == "dump") return Dump(file);

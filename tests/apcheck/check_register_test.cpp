@@ -107,26 +107,5 @@ TEST(CheckRegisterLines, TotalsUseTheFloatingDollarForm) {
   EXPECT_EQ(CheckTotalText(1e10), "TOTAL THIS CHECK = *************");
 }
 
-TEST(CheckRegisterLines, HeadingOfNineLines) {
-  HeadingValues h;
-  h.printerCode = "\x1b\x0f";
-  h.runDate = "12/22/26";
-  h.companyName = "   QUILL TEST COMPANY    ";
-  h.moduleTitle = "Accounts Payable";
-  h.programTitle = "CHECK REGISTER";
-  h.pageNo = 3;
-  const std::vector<std::string> lines = HeadingLines(h);
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kHeadingLines));
-  EXPECT_EQ(lines[0], "\x1b\x0f");
-  EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[2], "RUN DATE: 12/22/26" + std::string(34, ' ') + h.companyName +
-                          std::string(39, ' ') + "PAGE 3");
-  EXPECT_EQ(lines[2].find("PAGE"), static_cast<std::size_t>(kPageColumn - 1));
-  EXPECT_EQ(lines[3], std::string(57, ' ') + "Accounts Payable");
-  EXPECT_EQ(lines[4], std::string(58, ' ') + "CHECK REGISTER");
-  EXPECT_EQ(lines[5], "");
-  EXPECT_EQ(lines[8], kColumnHeadings[2]);
-}
-
 }  // namespace
 }  // namespace qm::wren

@@ -22,7 +22,7 @@ int Shell(const std::string& line) {
 // The README's steps for a company whose A/P data is prepared outside the
 // system: the A/P flag, the A/P system record, the three files, the records.
 const char* const kBringApDataIn[] = {
-    "$K set-fields COMPANY.DXY CO company-header 'moduleFlag[2]=Y'",
+    "$K set-fields COMPANY.DXY CO company-header 'moduleFlag[1]=Y'",
     "$K make-record ap-system moduleCode=AP dataPath=apdata/ generation=001 checkRunMark=A"
     " | $K load COMPANY.DXY",
     "mkdir -p apdata",
@@ -35,11 +35,11 @@ const char* const kBringApDataIn[] = {
     "    checkDate=12/15/26 checkRunMark=A;"
     "} | $K load apdata/APMST001.DXY",
     "{ $K make-record ap-transaction vendorId=V00001 invoiceNumber=INV-1001 invoiceDate=12/01/26"
-    "    amount=250.00 discount=5.00 'applied[1]=250.00' discountTaken=Y checkRunMark=A;"
+    "    amount=250.00 discount=5.00 'applied[0]=250.00' discountTaken=Y checkRunMark=A;"
     "  $K make-record ap-transaction vendorId=V00001 invoiceNumber=INV-1002 invoiceDate=12/05/26"
-    "    amount=100.00 'applied[1]=75.00' checkRunMark=A;"
+    "    amount=100.00 'applied[0]=75.00' checkRunMark=A;"
     "  $K make-record ap-transaction vendorId=V00002 invoiceNumber=BF-7 invoiceDate=12/03/26"
-    "    amount=80.00 'applied[1]=80.00' checkRunMark=A;"
+    "    amount=80.00 'applied[0]=80.00' checkRunMark=A;"
     "} | $K load apdata/APTRN001.DXY",
 };
 

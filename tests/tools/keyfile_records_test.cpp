@@ -40,7 +40,7 @@ TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
   std::string expected = Header();
   ASSERT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);
 
-  const Result set = Keyfile("set-fields COMPANY.DXY CO company-header 'moduleFlag[2]=Y'");
+  const Result set = Keyfile("set-fields COMPANY.DXY CO company-header 'moduleFlag[1]=Y'");
   EXPECT_EQ(set.exit, 0) << set.err;
   expected[106] = 'Y';  // the A/P flag, position 107
   EXPECT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);
@@ -51,8 +51,8 @@ TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
     const char* says;
   };
   const Refused refused[] = {
-      {"set-fields COMPANY.DXY CO company-header 'moduleFlag[9]=Y'", 2, "occurrences 1 to 8"},
-      {"set-fields COMPANY.DXY CO company-header 'moduleFlag[2]=Y' topOfFormCode=12a", 2,
+      {"set-fields COMPANY.DXY CO company-header 'moduleFlag[8]=Y'", 2, "occurrences 0 to 7"},
+      {"set-fields COMPANY.DXY CO company-header 'moduleFlag[1]=Y' topOfFormCode=12a", 2,
        "topOfFormCode=12a: not a digits"},
       {"set-fields COMPANY.DXY CO company-header name=A_NAME_LONGER_THAN_25_CHARS", 2,
        "does not fit in 25 characters"},
@@ -88,7 +88,7 @@ TEST(KeyfileRecords, MakeRecordGivesALineForLoad) {
       {"make-record ap-vendor idx=V1", "no field idx in ap-vendor"},
       {"make-record ap-vendor id=V1 checkDate=02/30/26", "checkDate=02/30/26: not a date"},
       {"make-record ap-transaction vendorId=V1 amount=12.345", "not a amount"},
-      {"make-record ap-vendor id=V1 'address[0]=X'", "occurrences 1 to 3"},
+      {"make-record ap-vendor id=V1 'address[3]=X'", "occurrences 0 to 2"},
       {"make-record ap-vendor id=V1 name", "not FIELD=VALUE"},
       {"make-record ap-vendor name=NOBODY", "key (its first 6 characters) is blank"},
   };
