@@ -6,7 +6,6 @@
 #include "files/ap_system.h"
 #include "files/ap_transaction.h"
 #include "files/ap_vendor.h"
-#include "files/company.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr int kVendorSlot = 1;
 constexpr int kTransactionSlot = 2;
-constexpr int kAutoSlot = 3;
 
 // The working state of one run of the check register.
 struct Wren {
@@ -44,57 +42,18 @@ FileSlot& SlotOf(Wren& w, int slot) {
 
 // ---------------------------------------------------------------- start-up
 
-// Opens the slots defined; a file that cannot be opened or examined ends the
-// program with its message.
-void OpenDefinedFiles(Wren& w, std::initializer_list<int> examined) {
-  Program& p = w.p;
-  const int st = OpenAllStatus(p);
-  if (st == status::kInUse) {
-    ShowMessage(p, p.common.FileInUseText);
-    EndProgram(p);
-  }
-  if (st != 0) {
-    FileOpenFailure(p, p.files.FailedSlot);
-    EndProgram(p);
-  }
-  for (const int slot : examined) {
-    FileSlot& s = SlotOf(w, slot);
-    std::string block;
-    const int info = FileInfo(p.fileServices, s.FileHandle, block);
-    if (info != 0 && info != status::kFileEmpty) {
-      ShowMessage(p, s.FileDescription + p.common.OpenFailureSuffix2);
-      EndProgram(p);
-    }
-  }
-}
-
-// The A/P system record from the company file, which the start-up left open
-// with the header read.
-void ReadApSystemRecord(Wren& w) {
-  Program& p = w.p;
-  std::string record;
-  const int st = FindCompanyRecord(p, kApKey, record);
-  if (st == status::kKeyNotFound || st == status::kFileEmpty) {
-    ShowMessage(p, "A/P SYSTEM RECORD FOR " + p.common.CompanyId + " NOT FOUND");
-    EndProgram(p);
-  }
-  if (st != 0) ErrorHandler(p);
-  w.ap = ReadApSystem(record);
-  CloseAll(p);
-}
-
-void OpenApFiles(Wren& w) {
-  Program& p = w.p;
-  const std::string& company = p.common.CompanyId;
+// The A/P files named by the A/P system record: vendors, invoices, and the
+// automatic invoices, which are opened with them but neither examined nor
+// read.
+std::vector<DataFile> ApFiles(Wren& w, const StartRecords& records) {
+  w.ap = ReadApSystem(records.system);
+  const std::string& company = w.p.common.CompanyId;
   const std::string& path = w.ap.dataPath;
   const std::string& generation = w.ap.generation;
-  DefineFile(p, kVendorSlot, ApVendorFileName(path, generation, company),
-             ApVendorFileDescription(company), kOpenShared);
-  DefineFile(p, kTransactionSlot, ApTransactionFileName(path, generation, company),
-             ApTransactionFileDescription(company), kOpenShared);
-  DefineFile(p, kAutoSlot, ApAutoFileName(path, generation, company),
-             ApAutoFileDescription(company), kOpenShared);
-  OpenDefinedFiles(w, {kVendorSlot, kTransactionSlot});
+  return {{ApVendorFileName(path, generation, company), ApVendorFileDescription(company)},
+          {ApTransactionFileName(path, generation, company), ApTransactionFileDescription(company)},
+          {ApAutoFileName(path, generation, company), ApAutoFileDescription(company), kOpenShared,
+           false}};
 }
 
 // ---------------------------------------------------------------- printing
@@ -203,38 +162,55 @@ void PrintRegister(Wren& w) {
   PrintGrandTotal(w);
 }
 
-void StartAgain(Wren& w) {
+// ------------------------------------------------------------------ steps
+
+enum class Step { kPaper, kPrint, kRepeatQuestion, kEnd };
+
+// ENTER at the paper prompt prints; ESC goes to the repeat question; the
+// keys that choose the next program leave from here.
+Step Paper(Wren& w) {
+  Program& p = w.p;
+  std::string enter;
+  InputText(p, p.Script.at(kPaperPrompt), enter, 1);
+  if (p.KeyCode <= 1) return Step::kPrint;
+  if (p.KeyCode == 2) return Step::kRepeatQuestion;
+  SelectNextProgram(p);
+  return Step::kPaper;
+}
+
+Step Print(Wren& w) {
+  PrintRegister(w);
+  return Step::kRepeatQuestion;
+}
+
+// "Y" prints the register again from page 1; "N" or ESC ends.
+Step RepeatQuestion(Wren& w) {
+  Program& p = w.p;
+  const int again = AskYesNo(p, p.Script.at(kRepeatQuestion), 0);
+  if (p.KeyCode > 2) {
+    SelectNextProgram(p);
+    return Step::kRepeatQuestion;
+  }
+  if (p.KeyCode == 2 || !again) return Step::kEnd;
   w.checkTotal = w.grandTotal = 0;
   w.checksWritten = 0;
-  w.p.report.PageNo = 1;
-  w.p.report.LineCount = 0;
+  p.report.PageNo = 1;
+  p.report.LineCount = 0;
+  return Step::kPrint;
 }
 
-// ----------------------------------------------------------------- screens
-
-// ENTER at the paper prompt prints; ESC leads to the repeat question; the
-// keys that choose the next program leave from here.
-bool PaperReady(Wren& w) {
-  Program& p = w.p;
-  RunScreen(p, p.Script.at(kPlacePaper));
-  for (;;) {
-    std::string enter;
-    InputText(p, p.Script.at(kPaperPrompt), enter, 1);
-    if (p.KeyCode <= 1) return true;
-    if (p.KeyCode == 2) return false;
-    SelectNextProgram(p);
+Step Next(Wren& w, Step step) {
+  switch (step) {
+    case Step::kPaper:
+      return Paper(w);
+    case Step::kPrint:
+      return Print(w);
+    case Step::kRepeatQuestion:
+      return RepeatQuestion(w);
+    case Step::kEnd:
+      break;
   }
-}
-
-// True when the register is to be printed again.
-bool PrintAgain(Wren& w) {
-  Program& p = w.p;
-  for (;;) {
-    const int again = AskYesNo(p, p.Script.at(kRepeatQuestion), 0);
-    if (p.KeyCode <= 1) return again != 0;
-    if (p.KeyCode == 2) return false;
-    SelectNextProgram(p);
-  }
+  return Step::kEnd;
 }
 
 }  // namespace
@@ -245,21 +221,16 @@ void RunWren(Program& p) {
   using namespace wren;
   Wren w(p);
   FillScripts(p);
-  // The header's reports are the set-up programs': a missing header is
-  // "COMPANY FILE HEADER FOR " + company ID.
-  StartUp(p,
-          {.banner = kBanner, .keepCompanyFile = true, .readHeader = true, .setUpMessages = true});
+  StartUp(p, {.banner = kBanner,
+              .readHeader = true,
+              .headerMissingPlain = true,
+              .systemKey = kApKey,
+              .systemName = "A/P SYSTEM RECORD",
+              .boxedFileFailures = true,
+              .dataFiles = [&w](const StartRecords& r) { return ApFiles(w, r); }});
   p.report.ReportTitle = p.common.ProgramTitle;
-  ReadApSystemRecord(w);
-  OpenApFiles(w);
-
-  bool print = PaperReady(w);
-  for (;;) {
-    if (print) PrintRegister(w);
-    if (!PrintAgain(w)) break;
-    StartAgain(w);
-    print = true;
-  }
+  RunScreen(p, p.Script.at(kPlacePaper));
+  for (Step step = Step::kPaper; step != Step::kEnd;) step = Next(w, step);
   CloseAll(p);
   EndProgram(p);
 }

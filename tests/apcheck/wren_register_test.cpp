@@ -232,10 +232,60 @@ TEST(WrenRegister, ACheckRunPrintedAndPrintedAgain) {
 
   const std::vector<std::string> shown = run.screenList();
   ASSERT_GE(shown.size(), 3u);
-  EXPECT_TRUE(testing::ScreenHas(shown[0], "PLACE PAPER FOR CHECK REGISTER IN PRINTER"));
-  EXPECT_TRUE(testing::ScreenHas(shown[0], "SET PAPER AT TOP OF FORM - PRESS 'ENTER'"));
-  EXPECT_TRUE(testing::ScreenHas(shown.back(), "RE-PRINT CHECK REGISTER (Y/N): N"));
-  EXPECT_TRUE(testing::ScreenHas(shown.back(), "WREN V4.20"));
+  EXPECT_EQ(testing::ScreenLines(shown[0]), testing::Expected(R"(
+
+ WREN V4.20                      CHECK REGISTER
+
+
+
+
+PLACE PAPER FOR CHECK REGISTER IN PRINTER
+
+SET PAPER AT TOP OF FORM - PRESS 'ENTER'
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+ ENTER=Continue  ESC=Back
+)"));
+  EXPECT_EQ(testing::ScreenLines(shown.back()), testing::Expected(R"(
+
+ WREN V4.20                      CHECK REGISTER
+
+
+
+
+PLACE PAPER FOR CHECK REGISTER IN PRINTER
+
+SET PAPER AT TOP OF FORM - PRESS 'ENTER'
+
+
+
+RE-PRINT CHECK REGISTER (Y/N): N
+
+
+
+
+
+
+
+
+
+
+
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu
+)"));
 }
 
 // The closing lines of a register (at line 10 of its only page).
