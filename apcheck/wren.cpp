@@ -52,8 +52,9 @@ std::vector<DataFile> ApFiles(Wren& w, const StartRecords& records) {
   const std::string& generation = w.ap.generation;
   return {{ApVendorFileName(path, generation, company), ApVendorFileDescription(company)},
           {ApTransactionFileName(path, generation, company), ApTransactionFileDescription(company)},
-          {ApAutoFileName(path, generation, company), ApAutoFileDescription(company), kOpenShared,
-           false}};
+          {.name = ApAutoFileName(path, generation, company),
+           .description = ApAutoFileDescription(company),
+           .examined = false}};
 }
 
 // ---------------------------------------------------------------- printing
