@@ -2,6 +2,9 @@
 // record unit adds its layout here.
 #include <array>
 
+#include "files/ap_system.h"
+#include "files/ap_transaction.h"
+#include "files/ap_vendor.h"
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "files/customer.h"
@@ -12,8 +15,9 @@
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
-  static const std::array kLayouts = {&kCompanyHeaderLayout, &kArSystemLayout, &kCustomerLayout,
-                                      &kSalesTaxLayout, &kGlDistributionLayout};
+  static const std::array kLayouts = {
+      &kCompanyHeaderLayout,  &kArSystemLayout, &kCustomerLayout, &kSalesTaxLayout,
+      &kGlDistributionLayout, &kApSystemLayout, &kApVendorLayout, &kApTransactionLayout};
   return kLayouts;
 }
 
