@@ -133,6 +133,10 @@ std::string LockFileOf(const std::string& name) {
   return name.substr(0, slash + 1) + ".keyfile-locks";
 }
 
+int OpenLockFileBeside(const std::string& name) {
+  return OpenLockFile(LockFileOf(name));
+}
+
 ShareLock::~ShareLock() {
   if (fd >= 0) close(fd);
 }

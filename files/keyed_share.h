@@ -31,5 +31,8 @@ int TakeShare(ShareLock& lock, const std::string& name, int openMode);
 
 // The lock file of the keyed file's directory.
 std::string LockFileOf(const std::string& name);
+// The lock file of the directory that holds `name`, opened (and made when
+// missing) for locks of the caller's own; -1 with errno set when it cannot be.
+int OpenLockFileBeside(const std::string& name);
 
 }  // namespace qm::keyed

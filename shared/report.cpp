@@ -64,8 +64,7 @@ std::string MakePdf(Printer& pr) {
   const int lock = LockAndReadStream(PdfStreamFile(pr.destination), stream);
   if (lock < 0) return "its printed stream cannot be read";
   const print::Document document = print::ParseStream(stream, print::StandardCodes());
-  const std::string error =
-      print::WritePdfFile(document, print::PdfOptions{}, PdfFile(pr.destination));
+  std::string error = print::WritePdfFile(document, print::PdfOptions{}, PdfFile(pr.destination));
   ::close(lock);
   return error;
 }
@@ -94,7 +93,7 @@ std::string OpenProblemText(const PlainFileOpen& opened) {
   }
 }
 
-[[noreturn]] void PrinterFailed(Program& p, std::string why) {
+[[noreturn]] void PrinterFailed(Program& p, const std::string& why) {
   p.printer.failure = UpperCase(why);
   throw RunTimeError{error::kPrinter};
 }
@@ -107,7 +106,10 @@ bool CommandExists(const std::string& command) {
   for (std::size_t start = 0; start <= dirs.size();) {
     const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
     const std::string dir = colon > start ? dirs.substr(start, colon - start) : ".";
-    if (::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
+    std::string candidate = dir;
+    candidate += '/';
+    candidate += command;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
     start = colon + 1;
   }
   return false;
@@ -282,7 +284,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintPageHeading(Program& p) {
+void PrintPageHeading(Program& p, const PageHeadingForm& form) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -290,9 +292,9 @@ void PrintPageHeading(Program& p) {
   auto centredColumn = [&](std::string_view text) {
     return (r.ReportWidth - static_cast<int>(text.size())) / 2;
   };
-  std::string line = "RUN DATE " + p.common.RunDate;
+  std::string line = std::string(form.runDateLabel) + p.common.RunDate;
   PutAt(line, centredColumn(r.CompanyName), r.CompanyName);
-  PutAt(line, r.ReportWidth - 12, "PAGE " + std::to_string(r.PageNo));
+  PutAt(line, r.ReportWidth - form.pageFromRight, "PAGE " + std::to_string(r.PageNo));
   ++r.PageNo;
   PrintLine(p, line);
   line.clear();

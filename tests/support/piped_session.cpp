@@ -44,6 +44,11 @@ PipedSession::PipedSession(std::string screensFile, const std::vector<std::strin
                                    screensFile_, "--printer", "PRINTER.TXT"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   const std::string errors = screensFile_ + ".errors";
+  // Built before the fork: the child only execs.
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(fds[0], STDIN_FILENO);
@@ -53,9 +58,6 @@ PipedSession::PipedSession(std::string screensFile, const std::vector<std::strin
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(null, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     ::execv(launcher.c_str(), argv.data());
     ::_exit(127);
   }
