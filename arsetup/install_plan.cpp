@@ -45,22 +45,22 @@ const std::array<InstallFile, 6> kInstallFiles = {{
     {"ARAUTO", false, "AUTO TRANS.", &ArFileCounts::automatic, 90, 64},
 }};
 
-long long MaximumCount(const InstallFile& f) {
-  return kMaxFileBytes / f.bytesPerRecord;
+long long MaximumCount(long long bytesPerRecord) {
+  return kMaxFileBytes / bytesPerRecord;
 }
 
-bool CountTooLarge(const InstallFile& f, long long count) {
-  return count * f.bytesPerRecord > kMaxFileBytes;
+bool CountTooLarge(long long bytesPerRecord, long long count) {
+  return count * bytesPerRecord > kMaxFileBytes;
 }
 
-long long FileSpace(const InstallFile& f, long long count) {
-  const long long blocks = count * f.bytesPerRecord / kBlockSize;
+long long FileSpace(long long bytesPerRecord, long long count) {
+  const long long blocks = count * bytesPerRecord / kBlockSize;
   const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
   return space < kMinFileSpace ? kMinFileSpace : space;
 }
 
-int FileBlocks(const InstallFile& f, long long count) {
-  return static_cast<int>(FileSpace(f, count) / kBlockSize);
+int FileBlocks(long long bytesPerRecord, long long count) {
+  return static_cast<int>(FileSpace(bytesPerRecord, count) / kBlockSize);
 }
 
 long long TotalSpace(const ArFileCounts& counts) {

@@ -35,14 +35,29 @@ constexpr long long kMaxFileBytes = 4'000'000;
 // The least space a file reserves.
 constexpr long long kMinFileSpace = 2048;
 
+// The sizing of one file from the bytes one of its records costs on disk; the
+// installations of every module size their files this way.
 // The largest count a file accepts: 4,000,000 bytes over its bytes per record.
-long long MaximumCount(const InstallFile& f);
-bool CountTooLarge(const InstallFile& f, long long count);
+long long MaximumCount(long long bytesPerRecord);
+bool CountTooLarge(long long bytesPerRecord, long long count);
 // Bytes reserved for count records: the bytes cut down to whole 128-byte
 // blocks, rounded up to whole units of 1024 bytes, at least 2048.
-long long FileSpace(const InstallFile& f, long long count);
+long long FileSpace(long long bytesPerRecord, long long count);
 // The space in 128-byte blocks, as CreateFile takes it.
-int FileBlocks(const InstallFile& f, long long count);
+int FileBlocks(long long bytesPerRecord, long long count);
+
+inline long long MaximumCount(const InstallFile& f) {
+  return MaximumCount(f.bytesPerRecord);
+}
+inline bool CountTooLarge(const InstallFile& f, long long count) {
+  return CountTooLarge(f.bytesPerRecord, count);
+}
+inline long long FileSpace(const InstallFile& f, long long count) {
+  return FileSpace(f.bytesPerRecord, count);
+}
+inline int FileBlocks(const InstallFile& f, long long count) {
+  return FileBlocks(f.bytesPerRecord, count);
+}
 long long TotalSpace(const ArFileCounts& counts);
 
 // Full name: the data path (a plain prefix), the base name, the generation
