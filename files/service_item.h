@@ -1,21 +1,19 @@
 // The service items file "CORKC.D" + company ID in the A/R data directory:
 // one record per billable service, keyed by its 13-character service code.
 // Service item maintenance adds, changes, deletes and lists the records; the
-// second half of service invoice entry bills them and keeps their running
-// figures.
+// second half of service invoice entry bills them. The four running figures
+// are kept by the posting of service invoices, outside this system;
+// maintenance writes back what it read.
 //
-// Record (252 characters; amounts are 5-byte packed whole cents):
-//   1 code (13)   14 product code (1)   15 unit of measure (2)
-//   17 cost   22 price   27 taxable/exempt "T"/"E"
-//   28 period-to-date cost   33 period-to-date price
-//   38 year-to-date cost     43 year-to-date price
-//   48, 88, 128, 168 description lines 1-4 (40 each)
-//   208-252 not used: code 0 in a record made by maintenance.
+// Record of 252 characters: a record made by maintenance starts as code 0
+// throughout, so positions 208-252, which no field covers, hold code 0.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "files/record.h"
 
 namespace qm {
 
@@ -23,8 +21,24 @@ constexpr int kServiceItemRecordLength = 252;
 constexpr int kServiceCodeLength = 13;
 constexpr int kServiceDescriptionLines = 4;
 constexpr int kServiceDescriptionWidth = 40;
-// Where description line 1 starts: the pick list shows it beside the code.
-constexpr int kServiceDescriptionStart = 48;
+
+namespace servicefield {
+inline constexpr RecordField kCode{"code", 1, 13, FieldForm::kText};  // as in the key
+inline constexpr RecordField kProductCode{"productCode", 14, 1, FieldForm::kText};
+inline constexpr RecordField kUnitOfMeasure{"unitOfMeasure", 15, 2, FieldForm::kText};
+inline constexpr RecordField kCost{"cost", 17, 5, FieldForm::kAmount5};
+inline constexpr RecordField kPrice{"price", 22, 5, FieldForm::kAmount5};
+// "T" taxable, "E" exempt.
+inline constexpr RecordField kTaxable{"taxable", 27, 1, FieldForm::kText};
+inline constexpr RecordField kPeriodCost{"periodCost", 28, 5, FieldForm::kAmount5};
+inline constexpr RecordField kPeriodPrice{"periodPrice", 33, 5, FieldForm::kAmount5};
+inline constexpr RecordField kYearCost{"yearCost", 38, 5, FieldForm::kAmount5};
+inline constexpr RecordField kYearPrice{"yearPrice", 43, 5, FieldForm::kAmount5};
+// Lines 1-4 at 48, 88, 128 and 168; the pick list shows line 1.
+inline constexpr RecordField kDescription{"description", 48, 40, FieldForm::kText, 4, 40};
+}  // namespace servicefield
+
+extern const RecordLayout kServiceItemLayout;
 
 // A/R data path + "CORKC.D" + company ID.
 std::string ServiceItemFileName(std::string_view dataPath, std::string_view companyId);
@@ -32,7 +46,8 @@ std::string ServiceItemFileName(std::string_view dataPath, std::string_view comp
 std::string ServiceItemFileDescription(std::string_view companyId);
 
 // The working fields of one item: amounts in whole cents as the unpacked
-// numbers, texts at their field widths.
+// numbers, texts at their field widths. A default item is a new one: blank
+// product code, "EA", "T", amounts 0, blank description lines.
 struct ServiceItem {
   std::string code = std::string(kServiceCodeLength, ' ');
   std::string productCode = " ";
@@ -51,13 +66,13 @@ struct ServiceItem {
   bool operator==(const ServiceItem&) const = default;
 };
 
-// A record made by maintenance starts as 252 characters of code 0.
+// 252 characters of code 0: what a new item's record starts from.
 std::string NewServiceItemRecord();
 
 ServiceItem DecodeServiceItem(std::string_view record);
 // Places every field at its position; the bytes outside the fields stay as
-// they are. Status 0, or the status of a field that does not fit (an amount
-// beyond the packed form), the record then unchanged.
-int EncodeServiceItem(std::string& record, const ServiceItem& item);
+// they are. 0, or the status of the first field that does not fit (an
+// amount beyond the packed form); the record is then unchanged.
+[[nodiscard]] int EncodeServiceItem(std::string& record, const ServiceItem& item);
 
 }  // namespace qm

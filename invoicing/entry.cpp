@@ -5,14 +5,16 @@
 #include "console/disk.h"
 #include "files/ar_system.h"
 #include "files/company.h"
-#include "files/company_records.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
 #include "files/sales_tax.h"
-#include "files/slots.h"
+#include "files/system_record.h"
+#include "shared/company_records.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm::entry {
 
@@ -52,14 +54,6 @@ bool Escaped(const Program& p) {
 
 // ---------------------------------------------------------------- start-up
 
-// A record of the company file into slot 1; false when it is not on file.
-bool CompanyRecord(Program& p, std::string_view key) {
-  const int st = ReadCompanyRecord(p, kCompanySlot, key);
-  if (st == status::kKeyNotFound) return false;
-  if (st != 0) ErrorHandler(p);
-  return true;
-}
-
 // A question in the message box, preset to N; false (the program ends) for N
 // or ESC.
 bool Continue(Program& p, std::string_view line1, std::string_view question) {
@@ -68,37 +62,32 @@ bool Continue(Program& p, std::string_view line1, std::string_view question) {
   return !Escaped(p) && p.AnswerFlag != 0;
 }
 
-void ReadCompanyValues(Entry& e) {
+// The values of the A/R system record and, when inventory is used, of the
+// inventory system record; the company file is closed afterwards.
+void TakeCompanyValues(Entry& e, const StartRecords& records) {
   Program& p = e.p;
-  const std::string& company = p.common.CompanyId;
-  OpenCompanyFile(p, 3);
-  const std::string& record = p.files.slot(kCompanySlot).RecText;
-  if (!CompanyRecord(p, kCompanyHeaderKey)) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  p.report.CompanyName = CompanyNameOf(record);
-  if (!CompanyRecord(p, kArKey)) {
-    ShowMessage(p, "A/R SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  e.dataPath = ArDataPath(record);
-  e.generation = ArGenerationDigits(record);
-  const ArOptions options = ReadArOptions(record, p.common);
+  const std::string& ar = records.system;
+  e.dataPath = DataPathOf(ar);
+  e.generation = GetText(ar, arfield::kGeneration);
+  const ArOptions options = ReadArOptions(ar, p.common.AmountConstants);
   e.autoNumbering = options.autoNumbering != 0;
   e.nextNumber = NextNumber(options.startingNumber, options.endingNumber, options.resetNumber);
-  const bool inventoryWanted = e.half.usesInventory && options.useInventory != 0;
   p.common.HandOver(2).clear();
-  if (inventoryWanted) {
-    if (CompanyRecord(p, kInventoryKey)) {
+  if (e.half.usesInventory && options.useInventory != 0) {
+    std::string inventory;
+    const int st = FindCompanyRecord(p, kInventoryKey, inventory);
+    if (st == 0) {
       e.useInventory = true;
-      e.inventoryPath = DataPathOf(record);
-      e.inventoryGeneration = FixedWidth(record.size() > 78 ? record.substr(78, 3) : "", 3);
-    } else if (!Continue(p, "INVENTORY NOT INSTALLED FOR " + company, "CONTINUE (Y/N):<Y001801>")) {
+      e.inventoryPath = DataPathOf(inventory);
+      e.inventoryGeneration = GetText(inventory, sysfield::kGeneration);
+    } else if (st != status::kKeyNotFound) {
+      p.FileStatus = st;
+      ErrorHandler(p);
+    } else if (!Continue(p, "INVENTORY NOT INSTALLED FOR " + p.common.CompanyId,
+                         "CONTINUE (Y/N):<Y001801>")) {
       EndProgram(p);
     }
   }
-  UnlockRecord(p, kCompanySlot);
   CloseAll(p);
 }
 
@@ -125,7 +114,6 @@ void OpenDataFiles(Entry& e) {
       EndProgram(p);
     }
   }
-  p.files.SlotsInUse = slot::kTemporary;
   if (p.files.slot(slot::kTemporary).FileFull) {
     FileOpenFailure(p, slot::kTemporary);
     EndProgram(p);
@@ -287,11 +275,14 @@ void RunFirstHalf(Program& p, const FirstHalf& half) {
     EndProgram(p);
   }
   p.common.HandOver(5).clear();
-  StartProgram(p);
-  InitFileServices(p.fileServices);
-  ReadCompanyValues(*e);
+  StartUpSpec spec;
+  spec.banner = half.banner;
+  spec.keepCompanyFile = true;
+  spec.readHeader = true;
+  spec.systemKey = kArKey;
+  TakeCompanyValues(*e, StartUp(p, spec));
+  p.NextProgram.clear();
   OpenDataFiles(*e);
-  ArmErrorTrap(p);
   CheckTaxAccounts(*e);
   CheckInventoryFile(*e);
   for (;;) Document(*e);

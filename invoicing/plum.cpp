@@ -3,15 +3,15 @@
 #include <memory>
 
 #include "files/ar_system.h"
-#include "files/company.h"
-#include "files/company_records.h"
 #include "files/service_item.h"
-#include "files/slots.h"
+#include "files/system_record.h"
 #include "invoicing/plum_screens.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -42,48 +42,16 @@ bool Escaped(const Program& p) {
   return p.KeyCode > 1;
 }
 
-int RunFields(Program& p, std::string_view script, const std::vector<FieldVar>& vars) {
-  p.VarCount = static_cast<int>(vars.size());
-  p.KeyCode = RunScreen(p.console, script, std::span<const FieldVar>(vars));
-  return p.KeyCode;
-}
-
 // ---------------------------------------------------------------- start-up
 
-void ReadStartValues(Plum& s, std::string& dataPath) {
-  Program& p = s.p;
-  const std::string& company = p.common.CompanyId;
-  OpenCompanyFile(p, 3);
-  FileSlot& co = p.files.slot(kCompanySlot);
-  int st = ReadCompanyRecord(p, kCompanySlot, kCompanyHeaderKey);
-  if (st == status::kKeyNotFound) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  if (st != 0) ErrorHandler(p);
-  p.report.CompanyName = CompanyNameOf(co.RecText);
-  st = ReadCompanyRecord(p, kCompanySlot, kArKey);
-  if (st == status::kKeyNotFound) {
-    ShowMessage(p, "A/R SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  if (st != 0) ErrorHandler(p);
-  s.allowChanges = ArFlag(co.RecText, arpos::kAllowChanges) != 'N';
-  s.forceControlReports = ArFlag(co.RecText, arpos::kForceControlReports) == 'Y';
-  dataPath = ArDataPath(co.RecText);
-  UnlockRecord(p, kCompanySlot);
-  CloseAll(p);
-}
-
-void OpenServiceFile(Plum& s) {
-  Program& p = s.p;
-  std::string dataPath;
-  ReadStartValues(s, dataPath);
-  DefineFile(p, kServiceSlot, ServiceItemFileName(dataPath, p.common.CompanyId),
-             ServiceItemFileDescription(p.common.CompanyId), 4);
-  OpenAll(p);
-  CheckFile(p, kServiceSlot);
-  p.files.SlotsInUse = kServiceSlot;
+// The options of the A/R system record and the service items file, the
+// program's only data file.
+std::vector<DataFile> TakeStartValues(Plum& s, const StartRecords& records) {
+  const std::string& ar = records.system;
+  const std::string& company = s.p.common.CompanyId;
+  s.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
+  s.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
+  return {{ServiceItemFileName(DataPathOf(ar), company), ServiceItemFileDescription(company)}};
 }
 
 // ---------------------------------------------------------------- printing
@@ -173,8 +141,8 @@ bool EditItem(Plum& s) {
     CloseBox(p.console, kDescriptionBox);
     if (left) return false;
     SplitDescription(text, s.item);
-    RunFields(p, kShowDescription, DescriptionVars(s.item));
-    RunFields(p, kOtherFieldsEntry, OtherVars(s.item));
+    RunScreen(p, kShowDescription, DescriptionVars(s.item));
+    RunScreen(p, kOtherFieldsEntry, OtherVars(s.item));
     if (!Escaped(p)) return true;
   }
 }
@@ -182,7 +150,7 @@ bool EditItem(Plum& s) {
 // The answer to the acceptance question: 'Y', 'N', 'D', or '\0' for ESC.
 char AskAccept(Plum& s) {
   Program& p = s.p;
-  RunFields(p, kShowItem, ItemVars(s.item));
+  RunScreen(p, kShowItem, ItemVars(s.item));
   if (s.isNew) {
     const int yes = AskYesNo(p, kAcceptNew, -1);
     if (Escaped(p)) return '\0';
@@ -202,13 +170,6 @@ void LogItem(Plum& s) {
   s.controlReportPrinted = true;
 }
 
-[[noreturn]] void FailHeld(Program& p) {
-  const int failed = p.FileStatus;
-  UnlockRecord(p, kServiceSlot);
-  p.FileStatus = failed;
-  ErrorHandler(p);
-}
-
 // A new item, unless another workstation has added the code meanwhile.
 void AddItem(Plum& s) {
   Program& p = s.p;
@@ -225,7 +186,7 @@ void AddItem(Plum& s) {
     ShowMessage(p, p.common.RecordChangedText);
     return;
   }
-  if (st != status::kKeyNotFound) FailHeld(p);
+  if (st != status::kKeyNotFound) FailHeld(p, kServiceSlot);
   std::string record = NewServiceItemRecord();
   if (EncodeServiceItem(record, s.item) != 0) {
     UnlockRecord(p, kServiceSlot);
@@ -235,7 +196,7 @@ void AddItem(Plum& s) {
   LogItem(s);
   slot.KeyText = s.item.code;
   slot.RecText = record;
-  if (AddKey(p, kServiceSlot) != 0) FailHeld(p);
+  if (AddKey(p, kServiceSlot) != 0) FailHeld(p, kServiceSlot);
   UnlockRecord(p, kServiceSlot);
   if (slot.FileFull) {
     FileOpenFailure(p, kServiceSlot);
@@ -257,7 +218,7 @@ void RewriteItem(Plum& s) {
   }
   LogItem(s);
   slot.RecText = record;
-  if (WriteRecord(p, kServiceSlot) != 0) FailHeld(p);
+  if (WriteRecord(p, kServiceSlot) != 0) FailHeld(p, kServiceSlot);
   UnlockRecord(p, kServiceSlot);
 }
 
@@ -267,7 +228,7 @@ void DeleteItem(Plum& s) {
   if (Escaped(p) || !sure) return;
   ServiceSlot(s).KeyText = s.item.code;
   if (RereadForUpdate(p, kServiceSlot, s.recordAsRead) != RereadResult::kUnchanged) return;
-  if (DeleteRecord(p, kServiceSlot) != 0) FailHeld(p);
+  if (DeleteRecord(p, kServiceSlot) != 0) FailHeld(p, kServiceSlot);
   UnlockRecord(p, kServiceSlot);
 }
 
@@ -338,7 +299,7 @@ bool ReadCode(Plum& s, std::string& code) {
     const PickSpec spec{kServiceSlot,
                         std::string(kPickHeader),
                         kServiceCodeLength,
-                        kServiceDescriptionStart,
+                        servicefield::kDescription.position,
                         kServiceDescriptionWidth,
                         false};
     const std::string picked = PickFromFile(p, spec, IsBlank(code) ? "" : code);
@@ -374,12 +335,13 @@ void ItemLoop(Plum& s) {
 void RunPlum(Program& p) {
   using namespace plum;
   auto s = std::make_shared<Plum>(p);
-  BeginProgram(p, kBanner);
-  StartProgram(p);
+  StartUpSpec spec;
+  spec.banner = kBanner;
+  spec.readHeader = true;
+  spec.systemKey = "AR";
+  spec.dataFiles = [s](const StartRecords& records) { return TakeStartValues(*s, records); };
+  StartUp(p, spec);
   p.report.ReportTitle = ControlReportTitle(p);
-  InitFileServices(p.fileServices);
-  OpenServiceFile(*s);
-  ArmErrorTrap(p);
   for (;;) {
     int listing = 0;
     RunScreen(p, kListingQuestion, {listing});

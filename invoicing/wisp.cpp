@@ -6,19 +6,22 @@
 #include "arsetup/install_steps.h"
 #include "files/ar_system.h"
 #include "files/company.h"
-#include "files/company_records.h"
-#include "files/slots.h"
+#include "files/system_record.h"
 #include "invoicing/wisp_screens.h"
+#include "shared/company_records.h"
 #include "shared/messages.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
 namespace wisp {
 
 const std::array<InvoicingFile, 3> kInvoicingFiles = {{
-    {"SITIF", "TEMP. PRODUCT INVOICE", 154, 2, arpos::kSitifSize, arpos::kSitifMultiplier, 500},
-    {"SITSF", "TEMP. SERVICE INVOICE", 278, 1, arpos::kSitsfSize, arpos::kSitsfMultiplier, 500},
-    {"CORKC", "SERVICE ITEMS", 296, 1, arpos::kCorkcSize, 0, 100},
+    {"SITIF", "TEMP. PRODUCT INVOICE", 154, 2, &arfield::kSitifSize, &arfield::kSitifMultiplier,
+     500},
+    {"SITSF", "TEMP. SERVICE INVOICE", 278, 1, &arfield::kSitsfSize, &arfield::kSitsfMultiplier,
+     500},
+    {"CORKC", "SERVICE ITEMS", 296, 1, &arfield::kCorkcSize, nullptr, 100},
 }};
 
 long long SpaceBytesPerRecord(const InvoicingFile& f) {
@@ -48,8 +51,9 @@ struct Wisp {
 void SetInvoicingFlag(Program& p, char flag) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
     SetModuleFlag(header, kInvoicing, flag);
+    return 0;
   });
-  if (st != 0) ErrorHandler(p);
+  RequireDone(p, st);
 }
 
 // The end of every run: an installation not finished leaves "N".
@@ -71,6 +75,7 @@ void ClaimInstallation(Wisp& w) {
     receivables = ModuleFlag(header, kReceivables);
     if (receivables == 'Y' && invoicing != 'Y' && invoicing != 'I' && invoicing != 'C')
       SetModuleFlag(header, kInvoicing, 'C');
+    return 0;
   });
   if (st == status::kKeyNotFound) {
     ShowMessage(p, "COMPANY FILE HEADER FOR " + p.common.CompanyId + " NOT FOUND");
@@ -102,8 +107,8 @@ void ReadDataPath(Wisp& w) {
     ShowMessage(p, "A/R SYSTEM RECORD FOR " + p.common.CompanyId + " NOT FOUND");
     EndProgram(p);
   }
-  if (st != 0) ErrorHandler(p);
-  w.dataPath = ArDataPath(p.files.slot(kCompanySlot).RecText);
+  RequireDone(p, st);
+  w.dataPath = DataPathOf(p.files.slot(kCompanySlot).RecText);
 }
 
 long long TotalSpace(const Wisp& w) {
@@ -153,18 +158,19 @@ bool CreateFiles(Wisp& w) {
 void StoreSizes(Wisp& w) {
   Program& p = w.p;
   const int st = UpdateCompanyRecord(p, kCompanySlot, kArKey, [&](std::string& record) {
+    RecordPuts put{record, p.common.AmountConstants};
     for (std::size_t i = 0; i < kInvoicingFiles.size(); ++i) {
       const InvoicingFile& f = kInvoicingFiles[i];
-      SetArFileSize(record, f.sizePosition, w.counts[i], p.common);
-      if (f.multiplierPosition != 0)
-        SetArFileSize(record, f.multiplierPosition, f.multiplier, p.common);
+      put.Amount(*f.size, w.counts[i]);
+      if (f.multiplierField != nullptr) put.Amount(*f.multiplierField, f.multiplier);
     }
+    return put.status;
   });
   if (st == status::kKeyNotFound) {
     ShowMessage(p, "A/R SYSTEM RECORD FOR " + p.common.CompanyId + " NOT FOUND");
     EndProgram(p);
   }
-  if (st != 0) ErrorHandler(p);
+  RequireDone(p, st);
 }
 
 }  // namespace
@@ -174,12 +180,11 @@ void StoreSizes(Wisp& w) {
 void RunWisp(Program& p) {
   using namespace wisp;
   auto w = std::make_shared<Wisp>(p);
-  BeginProgram(p, kBanner);
-  StartProgram(p);
-  InitFileServices(p.fileServices);
-  p.NextProgram = kMainMenu;
-  OpenCompanyFile(p);
-  ArmErrorTrap(p);
+  StartUpSpec spec;
+  spec.banner = kBanner;
+  spec.companyOpenMode = kOpenShared;
+  spec.keepCompanyFile = true;
+  StartUp(p, spec);
   p.BeforeEnd = [w](Program&) { FinishWisp(*w); };
   ClaimInstallation(*w);
   ReadDataPath(*w);

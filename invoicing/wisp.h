@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/record.h"
 #include "shared/frame.h"
 
 namespace qm {
@@ -26,8 +27,8 @@ struct InvoicingFile {
   std::string_view description;
   int bytesPerRecord;
   int multiplier;
-  int sizePosition;        // of the size in the A/R system record
-  int multiplierPosition;  // 0: none
+  const RecordField* size;             // in the A/R system record
+  const RecordField* multiplierField;  // nullptr: none
   int defaultCount;
 };
 
