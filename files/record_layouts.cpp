@@ -6,6 +6,7 @@
 #include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
+#include "files/invoice_document.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
 #include "files/service_item.h"
@@ -13,9 +14,10 @@
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
-  static const std::array kLayouts = {&kCompanyHeaderLayout,  &kArSystemLayout,
-                                      &kCustomerLayout,       &kSalesTaxLayout,
-                                      &kGlDistributionLayout, &kServiceItemLayout};
+  static const std::array kLayouts = {
+      &kCompanyHeaderLayout,  &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,       &kGlDistributionLayout, &kServiceItemLayout,
+      &kDocumentHeaderLayout, &kDocumentTermsLayout,  &kDocumentLineLayout};
   return kLayouts;
 }
 
