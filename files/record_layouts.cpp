@@ -2,22 +2,25 @@
 // record unit adds its layout here.
 #include <array>
 
+#include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
-#include "files/invoice_document.h"
+#include "files/gl_transfer.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
 #include "files/service_item.h"
+#include "files/temp_invoice.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,  &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,       &kGlDistributionLayout, &kServiceItemLayout,
-      &kDocumentHeaderLayout, &kDocumentTermsLayout,  &kDocumentLineLayout};
+      &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,        &kGlDistributionLayout, &kItemLayout,
+      &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout, &kGlTransferLayout,     &kServiceItemLayout};
   return kLayouts;
 }
 
