@@ -17,10 +17,11 @@ namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,        &kGlDistributionLayout, &kItemLayout,
-      &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
-      &kInvoiceMemoLineLayout, &kGlTransferLayout,     &kServiceItemLayout};
+      &kCompanyHeaderLayout,    &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,         &kGlDistributionLayout, &kItemLayout,
+      &kInvoiceHeaderLayout,    &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout,  &kGlTransferLayout,     &kServiceItemLayout,
+      &kInvoiceShipToLineLayout};
   return kLayouts;
 }
 
