@@ -1,5 +1,6 @@
 #include "invoicing/cork.h"
 
+#include "files/temp_invoice.h"
 #include "invoicing/cork_screens.h"
 #include "invoicing/entry.h"
 
@@ -11,8 +12,8 @@ const entry::FirstHalf kCork{cork::kBanner,
                              "CORK81.OVL",
                              false,
                              false,
-                             "SITSF",
-                             "TEMP. SERVICE INVOICE FILE FOR ",
+                             ServiceInvoiceFileName,
+                             ServiceInvoiceFileDescription,
                              " ALREADY IN SERVICE INVOICE FILE",
                              &cork::kScripts};
 

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "console/disk.h"
+#include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
 #include "files/sales_tax.h"
 #include "files/system_record.h"
+#include "files/temp_invoice.h"
 #include "shared/company_records.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
@@ -28,7 +30,6 @@ constexpr std::string_view kOneMoment = "[RRH]ONE MOMENT PLEASE....[L]<>";
 constexpr std::string_view kTaxAccountsMissing = "G/L ACCOUNTS NOT SET UP FOR TAXES";
 constexpr std::string_view kInventoryKey = "IN";
 constexpr int kNumberLength = 6;
-constexpr int kKeyLength = 8;
 
 struct Entry {
   Program& p;
@@ -102,8 +103,8 @@ void OpenDataFiles(Entry& e) {
              "TRANSACTION FILE FOR " + company, 4);
   DefineFile(p, slot::kSalesTax, SalesTaxFileName(e.dataPath, company),
              InvoiceTaxFileDescription(company), 4);
-  DefineFile(p, slot::kTemporary, DataFileName(e.dataPath, e.half.temporaryBase, company),
-             std::string(e.half.temporaryDescription) + company, 4);
+  DefineFile(p, slot::kTemporary, e.half.temporaryFile(e.dataPath, company),
+             e.half.temporaryDescription(company), 4);
   OpenAll(p);
   for (int s = slot::kGlAccounts; s <= slot::kTemporary; ++s) {
     CheckFile(p, s);
@@ -177,7 +178,7 @@ bool AskNumber(Entry& e) {
     temporary.KeyText = typed + std::string(kMaxKeyLength - kNumberLength, ' ');
     const int st = FindKey(p, slot::kTemporary, findmode::kExact);
     if (st != 0 && st != status::kKeyNotFound) ErrorHandler(p);
-    if (temporary.RecPtr != 0 && DocumentThere(typed, temporary.KeyText)) {
+    if (temporary.RecPtr != 0 && KeyIsOfDocument(temporary.KeyText, typed)) {
       ShowMessage(p, e.word + " NUMBER " + typed + std::string(e.half.duplicatePlace));
       continue;
     }
@@ -250,12 +251,6 @@ long long NextNumber(long long starting, long long ending, long long reset) {
 
 std::string NumberText(long long n) {
   return (n >= 0 ? " " : "") + std::to_string(n);
-}
-
-bool DocumentThere(std::string_view number, std::string_view foundKey) {
-  const auto end = foundKey.find_last_not_of(' ');
-  const std::size_t length = end == std::string_view::npos ? 0 : end + 1;
-  return length == kKeyLength && foundKey.substr(0, number.size()) == number;
 }
 
 ScratchScripts ScratchScriptsOf(const FirstHalf& half, std::string_view programTitle) {

@@ -22,9 +22,10 @@ struct FirstHalf {
   // The data files are closed before the scratch file is written (JADE), or
   // only once the second half's program file has been found (CORK).
   bool closeBeforeScratch;
-  std::string_view temporaryBase;         // "SITIF"
-  std::string_view temporaryDescription;  // "TEMP. INVOICE FILE FOR "
-  std::string_view duplicatePlace;        // " ALREADY IN TEMPORARY INVOICE FILE"
+  // The temporary invoice file: its name and description.
+  std::string (*temporaryFile)(std::string_view dataPath, std::string_view companyId);
+  std::string (*temporaryDescription)(std::string_view companyId);
+  std::string_view duplicatePlace;  // " ALREADY IN TEMPORARY INVOICE FILE"
   // Scratch records 1-20; record 21 is the end line with the program title.
   const std::array<std::string_view, kScratchRecords - 1>* scripts;
 };
@@ -52,11 +53,6 @@ long long NextNumber(long long starting, long long ending, long long reset);
 // The number as text with its leading blank when it is not negative, as the
 // day number travels in HandOver(3).
 std::string NumberText(long long n);
-
-// The duplicate test on the key found by an exact search at the number: a
-// document is there when that key starts with the six characters and is 8
-// characters long (the key as stored, blank-padded).
-bool DocumentThere(std::string_view number, std::string_view foundKey);
 
 // The 21 scripts handed to the second half.
 ScratchScripts ScratchScriptsOf(const FirstHalf& half, std::string_view programTitle);

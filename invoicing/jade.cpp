@@ -1,5 +1,6 @@
 #include "invoicing/jade.h"
 
+#include "files/temp_invoice.h"
 #include "invoicing/entry.h"
 #include "invoicing/jade_screens.h"
 
@@ -11,8 +12,8 @@ const entry::FirstHalf kJade{jade::kBanner,
                              "JADE81.OVL",
                              true,
                              true,
-                             "SITIF",
-                             "TEMP. INVOICE FILE FOR ",
+                             ProductInvoiceFileName,
+                             ProductInvoiceFileDescription,
                              " ALREADY IN TEMPORARY INVOICE FILE",
                              &jade::kScripts};
 
