@@ -75,7 +75,7 @@ ServiceItem Repair() {
 void MakeFile(const std::string& name, int recordLength, int capacity,
               const std::vector<std::pair<std::string, std::string>>& records) {
   // Capacity = blocks * 128 / record length + 8.
-  const int blocks = capacity > 8 ? ((capacity - 8) * recordLength + 127) / 128 : 0;
+  const int blocks = capacity > 8 ? ((capacity - 8) * recordLength + 127) / 128 : 1;
   ASSERT_EQ(CreateFile(name, testing::kRunDate, recordLength, blocks, name), 0);
   for (const auto& [key, record] : records) AddRecord(name, key, record);
 }
@@ -94,8 +94,11 @@ void AddRecord(const std::string& file, const std::string& key, const std::strin
 void MakeCompany(const CompanySpec& spec) {
   CompanyHeaderFields header;
   header.name = "QUILL TEST COMPANY";
-  std::vector<std::pair<std::string, std::string>> records = {
-      {"AR", testing::NewArRecordForTest("", ArFileCounts{}, spec.options)}};
+  // A new record holds "N" for USE INVENTORY IN S/I; the options maintenance
+  // sets it.
+  std::string ar = testing::NewArRecordForTest("", ArFileCounts{}, spec.options);
+  EXPECT_EQ(PutFlag(ar, arfield::kUseInventory, spec.options.useInventory), 0);
+  std::vector<std::pair<std::string, std::string>> records = {{"AR", ar}};
   if (spec.inventoryRecord) {
     std::string in(252, ' ');
     in.replace(0, 2, "IN");
