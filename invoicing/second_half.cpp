@@ -367,7 +367,7 @@ void AcceptDocument(Posting& s) {
   ShowCreditWarning(s);
   ShowTotals(s);
   for (;;) {
-    const int yes = AskYesNo(p, "[M2001]ACCEPT (Y/N):[H]<Y001501157>", -1);
+    const int yes = AskYesNo(p, "[M2001]ACCEPT (Y/N):[H]<Y001501>", -1);
     RunScreen(p, kClearAnswer);
     if (!Escaped(p) && yes) {
       if (s.doc.totals.total < 0) {
