@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr long long kSpaceUnit = 1024;  // 8 blocks
 constexpr long long kLargestTypedCount = 99999;
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -44,24 +43,6 @@ const std::array<InstallFile, 6> kInstallFiles = {{
     {"GLAD", false, "G/L ACCOUNT", &ArFileCounts::glAccounts, 50, 34},
     {"ARAUTO", false, "AUTO TRANS.", &ArFileCounts::automatic, 90, 64},
 }};
-
-long long MaximumCount(long long bytesPerRecord) {
-  return kMaxFileBytes / bytesPerRecord;
-}
-
-bool CountTooLarge(long long bytesPerRecord, long long count) {
-  return count * bytesPerRecord > kMaxFileBytes;
-}
-
-long long FileSpace(long long bytesPerRecord, long long count) {
-  const long long blocks = count * bytesPerRecord / kBlockSize;
-  const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
-  return space < kMinFileSpace ? kMinFileSpace : space;
-}
-
-int FileBlocks(long long bytesPerRecord, long long count) {
-  return static_cast<int>(FileSpace(bytesPerRecord, count) / kBlockSize);
-}
 
 long long TotalSpace(const ArFileCounts& counts) {
   long long total = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "shared/install.h"
 
 namespace qm {
 
@@ -30,22 +31,7 @@ extern const std::array<InstallFile, 6> kInstallFiles;
 // into kInstallFiles.
 constexpr std::array<int, 6> kCountOrder = {0, 1, 2, 4, 3, 5};
 
-// No file may be sized above this many bytes.
-constexpr long long kMaxFileBytes = 4'000'000;
-// The least space a file reserves.
-constexpr long long kMinFileSpace = 2048;
-
-// The sizing of one file from the bytes one of its records costs on disk; the
-// installations of every module size their files this way.
-// The largest count a file accepts: 4,000,000 bytes over its bytes per record.
-long long MaximumCount(long long bytesPerRecord);
-bool CountTooLarge(long long bytesPerRecord, long long count);
-// Bytes reserved for count records: the bytes cut down to whole 128-byte
-// blocks, rounded up to whole units of 1024 bytes, at least 2048.
-long long FileSpace(long long bytesPerRecord, long long count);
-// The space in 128-byte blocks, as CreateFile takes it.
-int FileBlocks(long long bytesPerRecord, long long count);
-
+// The sizing of one of the six files (shared/install.h).
 inline long long MaximumCount(const InstallFile& f) {
   return MaximumCount(f.bytesPerRecord);
 }

@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include "arsetup/install_plan.h"
-#include "arsetup/install_steps.h"
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "files/system_record.h"
 #include "invoicing/wisp_screens.h"
 #include "shared/company_records.h"
+#include "shared/install.h"
 #include "shared/messages.h"
 #include "shared/start_up.h"
 

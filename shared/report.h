@@ -13,18 +13,30 @@ namespace qm {
 
 constexpr int kPageLines = 66;
 
+// The printer destination "pdf:FILE": every report lands as further pages of
+// the PDF FILE. The printed stream is kept in FILE + kPdfStreamSuffix, with
+// the company's printer codes made standard, and the PDF is made again from
+// it at the end of each report, so that the reports of every program of a
+// run (each its own process) and of later runs come together in one PDF.
+constexpr std::string_view kPdfDestinationPrefix = "pdf:";
+constexpr std::string_view kPdfStreamSuffix = ".prn";
+
 // One line to the printer (a failure raises run-time error 72). Sets
 // PrintingFlag to "Y".
 void PrintLine(Program& p, std::string_view line);
 // Ends the current report on a piped printer (the command gets its input
-// closed); a file destination stays open.
+// closed) and makes the PDF of a PDF destination; a file destination stays
+// open.
 void FlushPrinter(Program& p);
 void ClosePrinter(Program& p);
 
 void NewPage(Program& p);
 void EndPage(Program& p);
-// The heading: printer code, blank line, run date / company / page, module
-// title, report title, blank line, the program's column headings, blank line.
+// The heading of a page: a new page, the printer code, a blank line, run
+// date / company / page, module title, report title (5 lines).
+void PrintPageHeading(Program& p);
+// The heading of a listing: the page heading, a blank line, the program's
+// column headings, a blank line (counted as 10 lines).
 void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings);
 void PrintEndOfReport(Program& p);
 

@@ -22,10 +22,12 @@ using namespace invoicing_test;
 
 const std::string kScratch(kScratchFileName);
 
-ProgramRun RunCork(const std::string& keys, const std::function<void(Program&)>& before = {}) {
+testing::ProgramRun RunCork(const std::string& keys,
+                            const std::function<void(Program&)>& before = {}) {
   return RunInvoicing(qm::RunCork, keys, "SERVICE INVOICE ENTRY", before);
 }
-ProgramRun RunJade(const std::string& keys, const std::function<void(Program&)>& before = {}) {
+testing::ProgramRun RunJade(const std::string& keys,
+                            const std::function<void(Program&)>& before = {}) {
   return RunInvoicing(qm::RunJade, keys, "PRODUCT INVOICE ENTRY", before);
 }
 
@@ -42,8 +44,8 @@ void PutDocument(const std::string& file, const std::string& number) {
   AddRecord(file, InvoiceKey(number, 'I', 'A'), record);
 }
 
-CompanySpec TypedNumbers() {
-  CompanySpec spec;
+InvoicingSpec TypedNumbers() {
+  InvoicingSpec spec;
   spec.options.autoNumbering = 0;
   spec.programs = {"CORK81.OVL", "JADE81.OVL"};
   return spec;
@@ -59,11 +61,11 @@ TEST(InvoiceEntry, ACancelledDocumentComesBackWithTheMessageOfTheFullFile) {
     for (const ProgramBody& body : {ProgramBody(qm::RunJade), ProgramBody(qm::RunCork)}) {
       testing::ScopedDataDir dir;
       MakeCompany();
-      const ProgramRun r = RunInvoicing(body, "{ENTER}", "ENTRY",
-                                        [&](Program& p) { p.common.HandOver(5) = c.result; });
-      EXPECT_TRUE(r.Shows(c.message)) << c.result;
-      EXPECT_FALSE(r.Shows("INVOICE OR CREDIT MEMO")) << c.result;
-      EXPECT_EQ(r.out.next, "HALL8.OVL");
+      const testing::ProgramRun r = RunInvoicing(
+          body, "{ENTER}", "ENTRY", [&](Program& p) { p.common.HandOver(5) = c.result; });
+      EXPECT_TRUE(Shows(r, c.message)) << c.result;
+      EXPECT_FALSE(Shows(r, "INVOICE OR CREDIT MEMO")) << c.result;
+      EXPECT_EQ(r.outcome.next, "HALL8.OVL");
       EXPECT_EQ(r.p.common.HandOver(5), "");
     }
   }
@@ -74,32 +76,32 @@ TEST(InvoiceEntry, ACancelledDocumentComesBackWithTheMessageOfTheFullFile) {
 TEST(InvoiceEntry, StartUpRefusesWhatADocumentCannotDoWithout) {
   const struct {
     const char* what;
-    std::function<void(CompanySpec&)> change;
+    std::function<void(InvoicingSpec&)> change;
     const char* message;
   } cases[] = {
       {"no Z",
-       [](CompanySpec& s) {
+       [](InvoicingSpec& s) {
          s.glCodes = {'X', 'Y', 'A'};
        },
        "G/L ACCOUNTS NOT SET UP FOR TAXES"},
       {"no X",
-       [](CompanySpec& s) {
+       [](InvoicingSpec& s) {
          s.glCodes = {'Y', 'Z'};
        },
        "G/L ACCOUNTS NOT SET UP FOR TAXES"},
-      {"temporary file full", [](CompanySpec& s) { s.temporaryCapacity = 8; },
+      {"temporary file full", [](InvoicingSpec& s) { s.temporaryCapacity = 8; },
        "TEMP. SERVICE INVOICE FILE FOR XY"},
   };
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
-    CompanySpec spec;
+    InvoicingSpec spec;
     c.change(spec);
     MakeCompany(spec);
     if (spec.temporaryCapacity == 8) PutDocument(kServiceFile, "000009");
-    const ProgramRun r = RunCork("{ENTER}{ENTER}");
-    EXPECT_TRUE(r.Shows(c.message)) << c.what;
-    EXPECT_FALSE(r.Shows("INVOICE OR CREDIT MEMO")) << c.what;
-    EXPECT_EQ(r.out.next, "HALL8.OVL") << c.what;
+    const testing::ProgramRun r = RunCork("{ENTER}{ENTER}");
+    EXPECT_TRUE(Shows(r, c.message)) << c.what;
+    EXPECT_FALSE(Shows(r, "INVOICE OR CREDIT MEMO")) << c.what;
+    EXPECT_EQ(r.outcome.next, "HALL8.OVL") << c.what;
   }
   // An empty customer file; missing temporary invoice file.
   {
@@ -107,13 +109,13 @@ TEST(InvoiceEntry, StartUpRefusesWhatADocumentCannotDoWithout) {
     MakeCompany();
     std::filesystem::remove(kCustomerFile);
     MakeFile(kCustomerFile, 256, 20);
-    EXPECT_TRUE(RunJade("{ENTER}").Shows("CUSTOMER FILE FOR XY NOT FOUND OR EMPTY"));
+    EXPECT_TRUE(Shows(RunJade("{ENTER}"), "CUSTOMER FILE FOR XY NOT FOUND OR EMPTY"));
   }
   {
     testing::ScopedDataDir dir;
     MakeCompany();
     std::filesystem::remove(kProductFile);
-    EXPECT_TRUE(RunJade("{ENTER}").Shows("TEMP. INVOICE FILE FOR XY NOT FOUND OR EMPTY"));
+    EXPECT_TRUE(Shows(RunJade("{ENTER}"), "TEMP. INVOICE FILE FOR XY NOT FOUND OR EMPTY"));
   }
 }
 
@@ -140,7 +142,7 @@ TEST(InvoiceEntry, ProductEntryAsksTheInventoryQuestionsOnlyWhenInventoryIsUsed)
   };
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
-    CompanySpec spec;
+    InvoicingSpec spec;
     spec.options.useInventory = c.use ? -1 : 0;
     spec.inventoryRecord = c.record;
     MakeCompany(spec);
@@ -148,33 +150,33 @@ TEST(InvoiceEntry, ProductEntryAsksTheInventoryQuestionsOnlyWhenInventoryIsUsed)
       std::filesystem::create_directory("inv");
       MakeFile("inv/INMST000.DXY", 128, 20);
     }
-    const ProgramRun r = RunJade(c.keys + "{ESC}");
-    EXPECT_EQ(r.Shows("INVENTORY"), *c.question != '\0') << c.what;
+    const testing::ProgramRun r = RunJade(c.keys + "{ESC}");
+    EXPECT_EQ(Shows(r, "INVENTORY"), *c.question != '\0') << c.what;
     if (*c.question) {
-      EXPECT_TRUE(r.Shows(c.question)) << c.what;
+      EXPECT_TRUE(Shows(r, c.question)) << c.what;
     }
-    EXPECT_EQ(r.Shows("INVOICE OR CREDIT MEMO"), c.goesOn) << c.what;
+    EXPECT_EQ(Shows(r, "INVOICE OR CREDIT MEMO"), c.goesOn) << c.what;
     EXPECT_EQ(r.p.common.HandOver(2), c.handOver2) << c.what;
   }
 }
 
 TEST(InvoiceEntry, AnAcceptedDocumentIsHandedOverWithItsScriptsInTheScratchFile) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.programs = {"CORK81.OVL"};
   MakeCompany(spec);
   PutDocument(kServiceFile, "000001");  // automatic numbers are not tested
   testing::WriteWholeFile(kScratch, "LEFT BY AN INTERRUPTED RUN");
-  const ProgramRun r = RunCork("{ENTER}{ENTER}{ENTER}");
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(r.out.next, "CORK81.OVL");
+  const testing::ProgramRun r = RunCork("{ENTER}{ENTER}{ENTER}");
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(r.outcome.next, "CORK81.OVL");
   const CommonArea& c = r.p.common;
   EXPECT_EQ(c.HandOver(5), "INVOICE");
   EXPECT_EQ(c.HandOver(4), "000001");
   EXPECT_EQ(c.HandOver(3), " " + std::to_string(RunDay()));
   EXPECT_EQ(c.HandOver(2), "");
-  EXPECT_TRUE(r.Shows("INVOICE NUMBER:      1"));
-  EXPECT_TRUE(r.Shows("INVOICE DATE: 12/22/26"));
+  EXPECT_TRUE(Shows(r, "INVOICE NUMBER:      1"));
+  EXPECT_TRUE(Shows(r, "INVOICE DATE: 12/22/26"));
   EXPECT_EQ(testing::Row(r.p, 15).substr(0, 21), "ONE MOMENT PLEASE....");
 
   const std::string contents = testing::ReadWholeFile(kScratch);
@@ -192,14 +194,14 @@ TEST(InvoiceEntry, AnAcceptedDocumentIsHandedOverWithItsScriptsInTheScratchFile)
 
 TEST(InvoiceEntry, ProductEntryHandsOverItsOwnScriptsAndACreditMemo) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.programs = {"JADE81.OVL"};
   MakeCompany(spec);
-  const ProgramRun r = RunJade("C{ENTER}{ENTER}{ENTER}");
-  EXPECT_EQ(r.out.next, "JADE81.OVL");
+  const testing::ProgramRun r = RunJade("C{ENTER}{ENTER}{ENTER}");
+  EXPECT_EQ(r.outcome.next, "JADE81.OVL");
   EXPECT_EQ(r.p.common.HandOver(5), "CREDIT MEMO");
-  EXPECT_TRUE(r.Shows("CREDIT MEMO NUMBER:      1"));
-  EXPECT_TRUE(r.Shows("CREDIT MEMO DATE: 12/22/26"));
+  EXPECT_TRUE(Shows(r, "CREDIT MEMO NUMBER:      1"));
+  EXPECT_TRUE(Shows(r, "CREDIT MEMO DATE: 12/22/26"));
   const std::string contents = testing::ReadWholeFile(kScratch);
   ASSERT_EQ(contents.size(), 21u * 140u);
   // Record 7 fills its 140 characters exactly.
@@ -210,7 +212,7 @@ TEST(InvoiceEntry, ProductEntryHandsOverItsOwnScriptsAndACreditMemo) {
 TEST(InvoiceEntry, NumberingTakesTheResetNumberPastTheEndAndRefusesNumberZero) {
   {
     testing::ScopedDataDir dir;
-    CompanySpec spec;
+    InvoicingSpec spec;
     spec.options.startingNumber = 1000;
     spec.options.endingNumber = 999;
     spec.options.resetNumber = 1;
@@ -220,12 +222,12 @@ TEST(InvoiceEntry, NumberingTakesTheResetNumberPastTheEndAndRefusesNumberZero) {
   }
   {
     testing::ScopedDataDir dir;
-    CompanySpec spec;
+    InvoicingSpec spec;
     spec.options.startingNumber = 0;
     MakeCompany(spec);
-    const ProgramRun r = RunCork("{ENTER}{ESC}");
-    EXPECT_FALSE(r.Shows("INVOICE DATE"));
-    EXPECT_EQ(r.out.next, "HALL8.OVL");
+    const testing::ProgramRun r = RunCork("{ENTER}{ESC}");
+    EXPECT_FALSE(Shows(r, "INVOICE DATE"));
+    EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   }
 }
 
@@ -235,22 +237,22 @@ TEST(InvoiceEntry, ATypedNumberAlreadyInTheFileIsRefusedAndOnlyInTheOtherFileTak
   PutDocument(kServiceFile, "000123");
   PutDocument(kProductFile, "000456");
   AddRecord(kServiceFile, "000456IAX", "NOT A DOCUMENT OF 000456");  // not an 8-character key
-  const ProgramRun r = RunCork("{ENTER}000123{ENTER}{ENTER}000456{ENTER}{ENTER}{ENTER}");
-  EXPECT_TRUE(r.Shows("INVOICE NUMBER 000123 ALREADY IN SERVICE INVOICE FILE"));
+  const testing::ProgramRun r = RunCork("{ENTER}000123{ENTER}{ENTER}000456{ENTER}{ENTER}{ENTER}");
+  EXPECT_TRUE(Shows(r, "INVOICE NUMBER 000123 ALREADY IN SERVICE INVOICE FILE"));
   EXPECT_EQ(r.p.common.HandOver(4), "000456");
-  EXPECT_EQ(r.out.next, "CORK81.OVL");
+  EXPECT_EQ(r.outcome.next, "CORK81.OVL");
 
   testing::ScopedDataDir other;
   MakeCompany(TypedNumbers());
   PutDocument(kProductFile, "000456");
-  EXPECT_TRUE(RunJade("{ENTER}000456{ENTER}{ESC}{ESC}")
-                  .Shows("INVOICE NUMBER 000456 ALREADY IN TEMPORARY INVOICE FILE"));
+  EXPECT_TRUE(Shows(RunJade("{ENTER}000456{ENTER}{ESC}{ESC}"),
+                    "INVOICE NUMBER 000456 ALREADY IN TEMPORARY INVOICE FILE"));
 }
 
 TEST(InvoiceEntry, EscAtTheAcceptanceGoesBackToTheDate) {
   testing::ScopedDataDir dir;
   MakeCompany(TypedNumbers());
-  const ProgramRun r = RunCork("{ENTER}77{ENTER}{ENTER}{ESC}01/15/27{ENTER}{ENTER}");
+  const testing::ProgramRun r = RunCork("{ENTER}77{ENTER}{ENTER}{ESC}01/15/27{ENTER}{ENTER}");
   int day = 0;
   ASSERT_EQ(DateToDays("01/15/27", day), 0);
   EXPECT_EQ(r.p.common.HandOver(3), " " + std::to_string(day));
@@ -260,9 +262,9 @@ TEST(InvoiceEntry, EscAtTheAcceptanceGoesBackToTheDate) {
 TEST(InvoiceEntry, WithoutTheSecondHalfTheProgramEndsAndLeavesNoScratchFile) {
   testing::ScopedDataDir dir;
   MakeCompany();
-  const ProgramRun r =
+  const testing::ProgramRun r =
       RunJade("{ENTER}{ENTER}{ENTER}", [](Program& p) { p.common.PassedCustomerId = "C00001"; });
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_FALSE(std::filesystem::exists(kScratch));
   EXPECT_EQ(r.p.common.PassedCustomerId, "");
 }

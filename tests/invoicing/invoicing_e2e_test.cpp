@@ -35,7 +35,7 @@ std::vector<std::string> LinesFrom(const std::vector<std::string>& lines, std::s
 
 void TypedNumbersFromNowOn() {
   FileServices fs;
-  InitFileServices(fs);
+  ASSERT_EQ(InitFileServices(fs), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(fs, kCompanyFile, openmode::kShared, handle), 0);
   std::string key = "AR";
@@ -46,14 +46,14 @@ void TypedNumbersFromNowOn() {
   ASSERT_EQ(ReadRecord(fs, handle, ptr, record), 0);
   ASSERT_EQ(PutFlag(record, arfield::kAutoNumbering, 0), 0);
   ASSERT_EQ(WriteRecord(fs, handle, ptr, record), 0);
-  CloseFile(fs, handle);
+  ASSERT_EQ(CloseFile(fs, handle), 0);
 }
 
 TEST(InvoicingEndToEnd, InstalledThenServiceItemsAndTwoInvoices) {
   if (!std::filesystem::exists(std::string(QM_SYSTEM_DIR) + "/HALL8.OVL"))
     GTEST_SKIP() << "the session starts at the main menu, which is not built";
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.moduleFlags = "NNYNNNNN";  // A/R installed, Invoicing not
   MakeCompany(spec);
   for (const std::string& name : {kProductFile, kServiceFile, kServiceItemFile})

@@ -8,6 +8,7 @@
 #include "files/gl_distribution.h"
 #include "files/keyed.h"
 #include "files/sales_tax.h"
+#include "files/system_record.h"
 #include "shared/convert.h"
 
 namespace qm::invoicing_test {
@@ -74,39 +75,48 @@ ServiceItem Repair() {
 
 void MakeFile(const std::string& name, int recordLength, int capacity,
               const std::vector<std::pair<std::string, std::string>>& records) {
-  // Capacity = blocks * 128 / record length + 8.
+  // Capacity = blocks * 128 / record length + 8; a file has one block at least.
   const int blocks = capacity > 8 ? ((capacity - 8) * recordLength + 127) / 128 : 1;
   ASSERT_EQ(CreateFile(name, testing::kRunDate, recordLength, blocks, name), 0);
-  for (const auto& [key, record] : records) AddRecord(name, key, record);
+  testing::AddRecords(name, records);
 }
 
 void AddRecord(const std::string& file, const std::string& key, const std::string& record) {
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, file, openmode::kShared, handle), 0);
-  RecPtr ptr = 0;
-  const int st = AddKey(fs, handle, 1, Key(key), ptr, record);
-  ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
-  CloseFile(fs, handle);
+  testing::AddRecords(file, {{key, record}});
 }
 
-void MakeCompany(const CompanySpec& spec) {
-  CompanyHeaderFields header;
-  header.name = "QUILL TEST COMPANY";
-  // A new record holds "N" for USE INVENTORY IN S/I; the options maintenance
-  // sets it.
-  std::string ar = testing::NewArRecordForTest("", ArFileCounts{}, spec.options);
-  EXPECT_EQ(PutFlag(ar, arfield::kUseInventory, spec.options.useInventory), 0);
-  std::vector<std::pair<std::string, std::string>> records = {{"AR", ar}};
+void MakeCompany(const InvoicingSpec& spec) {
+  testing::CompanySpec company;
+  company.header.name = "QUILL TEST COMPANY";
+  company.moduleFlags = spec.moduleFlags;
+  testing::ArData ar;
+  ar.options = spec.options;
+  ar.dataFiles = false;
+  company.ar = ar;
   if (spec.inventoryRecord) {
     std::string in(252, ' ');
-    in.replace(0, 2, "IN");
-    in.replace(2, 4, "inv/");
-    in.replace(78, 3, "000");
-    records.emplace_back("IN", in);
+    EXPECT_EQ(PutText(in, sysfield::kModuleCode, "IN"), 0);
+    EXPECT_EQ(PutText(in, sysfield::kDataPath, "inv/"), 0);
+    EXPECT_EQ(PutInt(in, sysfield::kGeneration, 0), 0);
+    company.records.emplace_back("IN", in);
   }
-  testing::MakeCompanyFile(kCompany, header, records, spec.moduleFlags);
+  testing::MakeCompany(company);
+  // A new A/R system record holds "N" for USE INVENTORY IN S/I; the options
+  // maintenance sets it.
+  if (spec.options.useInventory != 0) {
+    FileServices fs;
+    ASSERT_EQ(InitFileServices(fs), 0);
+    int handle = 0;
+    ASSERT_EQ(OpenFile(fs, kCompanyFile, openmode::kShared, handle), 0);
+    std::string key = Key("AR");
+    RecPtr ptr = 0;
+    std::string record;
+    ASSERT_EQ(FindKey(fs, handle, findmode::kExact, 1, key, ptr), 0);
+    ASSERT_EQ(ReadRecord(fs, handle, ptr, record), 0);
+    ASSERT_EQ(PutFlag(record, arfield::kUseInventory, -1), 0);
+    ASSERT_EQ(WriteRecord(fs, handle, ptr, record), 0);
+    ASSERT_EQ(CloseFile(fs, handle), 0);
+  }
 
   std::vector<std::pair<std::string, std::string>> gl;
   for (char code : spec.glCodes)
@@ -131,38 +141,25 @@ void MakeCompany(const CompanySpec& spec) {
     }
     MakeFile(kServiceItemFile, 255, 100, items);
   }
-  std::filesystem::create_directories("system");
   std::vector<std::string> programs = spec.programs;
   programs.push_back("HALL8.OVL");
-  for (const std::string& name : programs) {
-    testing::WriteWholeFile("system/" + name, "");
-    std::filesystem::permissions("system/" + name, std::filesystem::perms::owner_all);
-  }
+  testing::StandInSystemDir(programs);
 }
 
-bool ProgramRun::Shows(std::string_view text) const {
-  for (const std::string& screen : screenList())
+bool Shows(const testing::ProgramRun& r, std::string_view text) {
+  for (const std::string& screen : r.screenList())
     if (testing::ScreenHas(screen, text)) return true;
   return false;
 }
 
-Program InvoicingProgram(const std::string& keys, std::string* screens, const std::string& title) {
-  Program p = testing::TestProgram(keys, screens);
-  p.systemDir = (std::filesystem::current_path() / "system").string();
-  p.common.CompanyId = kCompany;
-  p.common.ModuleCode = "SI";
-  p.common.ModuleTitle = "Invoicing";
-  p.common.ProgramTitle = title;
-  return p;
-}
-
-ProgramRun RunInvoicing(const ProgramBody& body, const std::string& keys, const std::string& title,
-                        const std::function<void(Program&)>& before) {
-  ProgramRun r;
-  r.p = InvoicingProgram(keys, r.screenBuffer.get(), title);
-  if (before) before(r.p);
-  r.out = RunProgram(r.p, body);
-  return r;
+testing::ProgramRun RunInvoicing(const ProgramBody& body, const std::string& keys,
+                                 const std::string& title,
+                                 const std::function<void(Program&)>& before) {
+  return testing::RunInProcess(body, keys, [&](Program& p) {
+    testing::StartFromMenu(p, {"XY", "SI", "Invoicing", title, ""});
+    p.systemDir = (std::filesystem::current_path() / "system").string();
+    if (before) before(p);
+  });
 }
 
 std::string ArRecord() {

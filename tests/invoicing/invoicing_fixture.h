@@ -27,7 +27,7 @@ inline const std::string kServiceItemFile = "CORKC.DXY";
 inline const std::string kGlFile = "GLAD.DXY";
 inline const std::string kTaxFile = "SITAX.DXY";
 
-struct CompanySpec {
+struct InvoicingSpec {
   ArOptions options;
   std::string moduleFlags = "NNYYNNNN";
   // Distribution codes present (the three taxes, and product code "A").
@@ -53,26 +53,20 @@ ServiceItem Consult();
 ServiceItem Repair();
 
 // Tax code 005: state 5.00 %, county 0, city 1.00 %; code 000 without tax.
-void MakeCompany(const CompanySpec& spec = {});
+void MakeCompany(const InvoicingSpec& spec = {});
 
 // A keyed file of records of `recordLength` that takes `capacity` records.
 void MakeFile(const std::string& name, int recordLength, int capacity,
               const std::vector<std::pair<std::string, std::string>>& records = {});
 void AddRecord(const std::string& file, const std::string& key, const std::string& record);
 
-// A program run in-process for company XY as the Invoicing menu would start
-// it, its screens kept.
-struct ProgramRun {
-  std::unique_ptr<std::string> screenBuffer = std::make_unique<std::string>();
-  Program p;
-  RunOutcome out;
-  const std::string& screens() const { return *screenBuffer; }
-  std::vector<std::string> screenList() const { return testing::SplitScreens(*screenBuffer); }
-  bool Shows(std::string_view text) const;
-};
-Program InvoicingProgram(const std::string& keys, std::string* screens, const std::string& title);
-ProgramRun RunInvoicing(const ProgramBody& body, const std::string& keys, const std::string& title,
-                        const std::function<void(Program&)>& before = {});
+// A program run in-process (the shared runner) for company XY as the
+// Invoicing menu would start it; `before` adds to the common area.
+testing::ProgramRun RunInvoicing(const ProgramBody& body, const std::string& keys,
+                                 const std::string& title,
+                                 const std::function<void(Program&)>& before = {});
+// Whether any screen of the run shows the text.
+bool Shows(const testing::ProgramRun& r, std::string_view text);
 
 std::string ArRecord();
 std::vector<std::pair<std::string, std::string>> Records(const std::string& file);

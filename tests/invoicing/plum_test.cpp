@@ -18,7 +18,7 @@ const std::string kNoListing = "{ENTER}";
 const std::string kReportAndPaper = "{ENTER}{ENTER}";
 const std::string kLeave = "{ESC}{ESC}";  // the code prompt, then the listing question
 
-ProgramRun RunPlum(const std::string& keys) {
+testing::ProgramRun RunPlum(const std::string& keys) {
   return RunInvoicing(qm::RunPlum, keys, kTitle);
 }
 
@@ -52,14 +52,14 @@ const std::vector<std::string> kRepairBlock = {
 
 TEST(Plum, AddsChangesAndDeletesItemsAndLogsEveryWrittenOne) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   ServiceItem old = Consult();
   old.code = FixedWidth("OLD", kServiceCodeLength);
   spec.serviceItems = {WithFigures(Repair()), old};
   MakeCompany(spec);
   const std::string before = RecordOf("REPAIR");
 
-  const ProgramRun r = RunPlum(
+  const testing::ProgramRun r = RunPlum(
       kNoListing + kReportAndPaper +
       // REPAIR shown (with its figures), changed: price 150.00.
       "REPAIR{ENTER}N{ENTER}{ENTER}{ENTER}{ENTER}150{ENTER}{ENTER}{ENTER}{ENTER}" +
@@ -68,8 +68,8 @@ TEST(Plum, AddsChangesAndDeletesItemsAndLogsEveryWrittenOne) {
       "{ENTER}" +
       // OLD deleted.
       "OLD{ENTER}D{ENTER}Y{ENTER}" + kLeave);
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
 
   // The change rewrites the record as read: only the price moved.
   std::string expected = before;
@@ -103,7 +103,7 @@ TEST(Plum, AddsChangesAndDeletesItemsAndLogsEveryWrittenOne) {
 
 TEST(Plum, TheListingPrintsEveryItemInBlocksAndStartsANewPageAfter55Lines) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   for (int n = 1; n <= 9; ++n) {
     ServiceItem item = WithFigures(Repair());
     item.code = FixedWidth("ITEM" + std::to_string(n), kServiceCodeLength);
@@ -144,10 +144,10 @@ TEST(Plum, TheListingPrintsEveryItemInBlocksAndStartsANewPageAfter55Lines) {
 TEST(Plum, AnEmptyFileHasNoListingButTakesNewItems) {
   testing::ScopedDataDir dir;
   MakeCompany();
-  const ProgramRun r =
+  const testing::ProgramRun r =
       RunPlum("Y{ENTER}{ENTER}{ENTER}" + kNoListing + kReportAndPaper +
               "NEW{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" + kLeave);
-  EXPECT_TRUE(r.Shows("SERVICE FILE IS EMPTY"));
+  EXPECT_TRUE(Shows(r, "SERVICE FILE IS EMPTY"));
   EXPECT_NE(RecordOf("NEW"), "");
 }
 
@@ -165,24 +165,25 @@ TEST(Plum, WithoutChangesAllowedNothingIsWritten) {
   };
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
-    CompanySpec spec;
+    InvoicingSpec spec;
     spec.options.allowChanges = 0;
     spec.serviceItems = {Repair()};
     MakeCompany(spec);
     const auto before = Records(kServiceItemFile);
-    const ProgramRun r = RunPlum(kNoListing + kReportAndPaper + c.keys + "{ENTER}" + kLeave);
-    EXPECT_TRUE(r.Shows("CHANGES AND DELETIONS NOT ALLOWED")) << c.what;
+    const testing::ProgramRun r =
+        RunPlum(kNoListing + kReportAndPaper + c.keys + "{ENTER}" + kLeave);
+    EXPECT_TRUE(Shows(r, "CHANGES AND DELETIONS NOT ALLOWED")) << c.what;
     EXPECT_EQ(Records(kServiceItemFile), before) << c.what;
   }
 }
 
 TEST(Plum, AForcedControlReportAsksNoQuestionAndEscGoesBackToTheListingQuestion) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.options.forceControlReports = -1;
   MakeCompany(spec);
-  const ProgramRun r = RunPlum(kNoListing + "{ESC}" + "{ESC}");
-  EXPECT_FALSE(r.Shows("PRINT CONTROL REPORT"));
+  const testing::ProgramRun r = RunPlum(kNoListing + "{ESC}" + "{ESC}");
+  EXPECT_FALSE(Shows(r, "PRINT CONTROL REPORT"));
   const std::vector<std::string> screens = r.screenList();
   ASSERT_GE(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[1], "SET PAPER AT TOP OF FORM"));
@@ -191,17 +192,17 @@ TEST(Plum, AForcedControlReportAsksNoQuestionAndEscGoesBackToTheListingQuestion)
 
 TEST(Plum, ABlankCodeOpensThePickListAndACodePastTheLastFindsNothing) {
   testing::ScopedDataDir dir;
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.serviceItems = {Consult(), Repair()};
   MakeCompany(spec);
-  const ProgramRun r = RunPlum(kNoListing + "N{ENTER}" +
-                               // The list from the first item; the second row chosen.
-                               "{ENTER}{DOWN}{ENTER}{ESC}" +
-                               // F2 after a code past the last item.
-                               "ZZZ{F2}{ENTER}" + kLeave);
-  EXPECT_TRUE(r.Shows("│ CONSULT       - HOURLY CONSULTING"));
-  EXPECT_TRUE(r.Shows("SERVICE CODE......:  REPAIR"));
-  EXPECT_TRUE(r.Shows("NO SELECTIONS AVAILABLE"));
+  const testing::ProgramRun r = RunPlum(kNoListing + "N{ENTER}" +
+                                        // The list from the first item; the second row chosen.
+                                        "{ENTER}{DOWN}{ENTER}{ESC}" +
+                                        // F2 after a code past the last item.
+                                        "ZZZ{F2}{ENTER}" + kLeave);
+  EXPECT_TRUE(Shows(r, "│ CONSULT       - HOURLY CONSULTING"));
+  EXPECT_TRUE(Shows(r, "SERVICE CODE......:  REPAIR"));
+  EXPECT_TRUE(Shows(r, "NO SELECTIONS AVAILABLE"));
 }
 
 }  // namespace

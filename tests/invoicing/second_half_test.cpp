@@ -42,15 +42,15 @@ std::function<void(Program&)> HandedOver(const std::string& word, const std::str
   };
 }
 
-CompanySpec ServiceCompany() {
-  CompanySpec spec;
+InvoicingSpec ServiceCompany() {
+  InvoicingSpec spec;
   spec.serviceItems = {Consult(), Repair()};
   spec.programs = {"CORK8.OVL", "JADE8.OVL"};
   return spec;
 }
 
-ProgramRun RunCork81(const std::string& keys, const std::string& number = "000001",
-                     const std::string& word = "INVOICE") {
+testing::ProgramRun RunCork81(const std::string& keys, const std::string& number = "000001",
+                              const std::string& word = "INVOICE") {
   WriteScripts(cork::kScripts);
   return RunInvoicing(qm::RunCork81, keys, "SERVICE INVOICE ENTRY", HandedOver(word, number));
 }
@@ -74,9 +74,9 @@ std::string StartingNumber() {
 TEST(SecondHalf, AServiceInvoiceIsWrittenWithItsItemsFiguresAndNextNumber) {
   testing::ScopedDataDir dir;
   MakeCompany(ServiceCompany());
-  const ProgramRun r = RunCork81(kServiceInvoice);
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(r.out.next, "CORK8.OVL");
+  const testing::ProgramRun r = RunCork81(kServiceInvoice);
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(r.outcome.next, "CORK8.OVL");
   EXPECT_EQ(r.p.common.HandOver(5), "E");
 
   const auto records = Records(kServiceFile);
@@ -99,7 +99,7 @@ TEST(SecondHalf, AServiceInvoiceIsWrittenWithItsItemsFiguresAndNextNumber) {
   EXPECT_EQ(DecodeItem(items[2].second).typeLetter, 'Z');
   EXPECT_EQ(Balance("C00001"), 37176);
   EXPECT_EQ(StartingNumber(), "000002");
-  EXPECT_TRUE(r.Shows("TOTAL:      371.76"));
+  EXPECT_TRUE(Shows(r, "TOTAL:      371.76"));
 }
 
 // A file without room for the document: the document is cancelled whole and
@@ -113,15 +113,15 @@ TEST(SecondHalf, AFileWithoutRoomCancelsTheWholeDocument) {
   } cases[] = {{"temporary invoice file", 10, 200, "I"}, {"transaction file", 200, 11, "A"}};
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
-    CompanySpec spec = ServiceCompany();
+    InvoicingSpec spec = ServiceCompany();
     spec.temporaryCapacity = c.temporary;
     spec.itemCapacity = c.items;
     MakeCompany(spec);
     // One item in use: the three of the document leave fewer than 8 free.
     AddRecord(kItemFile, "B00001000099S", "B00001000099S");
     const auto itemsBefore = Records(kItemFile);
-    const ProgramRun r = RunCork81(kServiceInvoice);
-    EXPECT_EQ(r.out.next, "CORK8.OVL") << c.what;
+    const testing::ProgramRun r = RunCork81(kServiceInvoice);
+    EXPECT_EQ(r.outcome.next, "CORK8.OVL") << c.what;
     EXPECT_EQ(r.p.common.HandOver(5), c.result) << c.what;
     EXPECT_TRUE(Records(kServiceFile).empty()) << c.what;
     EXPECT_EQ(Records(kItemFile), itemsBefore) << c.what;
@@ -132,13 +132,13 @@ TEST(SecondHalf, AFileWithoutRoomCancelsTheWholeDocument) {
 
 TEST(SecondHalf, EveryCheckOfTheScreensAsksAgain) {
   testing::ScopedDataDir dir;
-  CompanySpec spec = ServiceCompany();
+  InvoicingSpec spec = ServiceCompany();
   ServiceItem odd = Repair();
   odd.code = FixedWidth("ODD", kServiceCodeLength);
   odd.productCode = "Q";  // no distribution record
   spec.serviceItems.push_back(odd);
   MakeCompany(spec);
-  const ProgramRun r = RunCork81(
+  const testing::ProgramRun r = RunCork81(
       "NOBODY{ENTER}{ENTER}" + kCustomer +
       // Terms code 7, then tax code 9, then both as the customer has them.
       "7{ENTER}{ENTER}{ENTER}0{ENTER}9{ENTER}{ENTER}5{ENTER}" +
@@ -149,7 +149,7 @@ TEST(SecondHalf, EveryCheckOfTheScreensAsksAgain) {
   for (const char* message :
        {"CUSTOMER NOT FOUND", "INVALID TERMS CODE", "INVALID SALES TAX CODE", "ITEM NOT FOUND",
         "INVALID PRODUCT CODE", "TAXABLE/EXEMPT MUST BE T OR E"})
-    EXPECT_TRUE(r.Shows(message)) << message;
+    EXPECT_TRUE(Shows(r, message)) << message;
   const auto records = Records(kServiceFile);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(GetText(records[2].second, invline::kItemCode), FixedWidth("ODD", 15));
@@ -162,8 +162,8 @@ TEST(SecondHalf, LeavingOrCancellingKeepsNothing) {
         kCustomer + kHeaderAsOffered + kConsultLine + "{ENTER}N{ENTER}Y{ENTER}"}) {
     testing::ScopedDataDir dir;
     MakeCompany(ServiceCompany());
-    const ProgramRun r = RunCork81(keys);
-    EXPECT_EQ(r.out.next, "CORK8.OVL");
+    const testing::ProgramRun r = RunCork81(keys);
+    EXPECT_EQ(r.outcome.next, "CORK8.OVL");
     EXPECT_EQ(r.p.common.HandOver(5), "E");
     EXPECT_TRUE(Records(kServiceFile).empty());
     EXPECT_TRUE(Records(kItemFile).empty());
@@ -176,28 +176,28 @@ TEST(SecondHalf, LeavingOrCancellingKeepsNothing) {
 TEST(SecondHalf, ANumberTakenMeanwhileIsNeverWrittenTwice) {
   {
     testing::ScopedDataDir dir;
-    CompanySpec spec = ServiceCompany();
+    InvoicingSpec spec = ServiceCompany();
     spec.options.startingNumber = 5;
     MakeCompany(spec);
     std::string taken;
     ASSERT_EQ(NewInvoiceRecord("000005", 'I', 'A', taken), 0);
     AddRecord(kServiceFile, InvoiceKey("000005", 'I', 'A'), taken);
-    const ProgramRun r = RunCork81(kServiceInvoice + "{ENTER}", "000004");
-    EXPECT_TRUE(r.Shows("INVOICE NUMBER 000004 WAS TAKEN - ENTERED AS 000006"));
+    const testing::ProgramRun r = RunCork81(kServiceInvoice + "{ENTER}", "000004");
+    EXPECT_TRUE(Shows(r, "INVOICE NUMBER 000004 WAS TAKEN - ENTERED AS 000006"));
     EXPECT_EQ(Records(kServiceFile).size(), 6u);
     EXPECT_EQ(testing::ReadKeyedRecord(kServiceFile, "000006IA").substr(0, 8), "I000006A");
     EXPECT_EQ(StartingNumber(), "000007");
   }
   {
     testing::ScopedDataDir dir;
-    CompanySpec spec = ServiceCompany();
+    InvoicingSpec spec = ServiceCompany();
     spec.options.autoNumbering = 0;
     MakeCompany(spec);
     std::string taken;
     ASSERT_EQ(NewInvoiceRecord("A77", 'I', 'A', taken), 0);
     AddRecord(kServiceFile, InvoiceKey("A77", 'I', 'A'), taken);
-    const ProgramRun r = RunCork81(kServiceInvoice + "{ENTER}", "A77");
-    EXPECT_TRUE(r.Shows("INVOICE NUMBER A77    ALREADY IN TEMPORARY INVOICE FILE"));
+    const testing::ProgramRun r = RunCork81(kServiceInvoice + "{ENTER}", "A77");
+    EXPECT_TRUE(Shows(r, "INVOICE NUMBER A77    ALREADY IN TEMPORARY INVOICE FILE"));
     EXPECT_EQ(Records(kServiceFile).size(), 1u);
     EXPECT_TRUE(Records(kItemFile).empty());
     EXPECT_EQ(r.p.common.HandOver(5), "E");
@@ -206,7 +206,7 @@ TEST(SecondHalf, ANumberTakenMeanwhileIsNeverWrittenTwice) {
 
 TEST(SecondHalf, AProductCreditMemoWithItsShipToAndTheCreditLimitWarning) {
   testing::ScopedDataDir dir;
-  CompanySpec spec = ServiceCompany();
+  InvoicingSpec spec = ServiceCompany();
   Customer acme = Acme();
   acme.currentBalance = 45000;  // 500.00 limit
   spec.customers = {acme};
@@ -216,12 +216,12 @@ TEST(SecondHalf, AProductCreditMemoWithItsShipToAndTheCreditLimitWarning) {
                              std::string("{ENTER}{ENTER}{ENTER}UPS{ENTER}{ENTER}{ENTER}");
   const std::string productLine =
       "P{ENTER}WIDGET-10{ENTER}A{ENTER}{ENTER}10{ENTER}8{ENTER}12.50{ENTER}5{ENTER}{ENTER}";
-  const ProgramRun invoice =
+  const testing::ProgramRun invoice =
       RunInvoicing(qm::RunJade81, kCustomer + header + productLine + kEndAndAccept,
                    "PRODUCT INVOICE ENTRY", HandedOver("INVOICE", "000001"));
-  EXPECT_EQ(invoice.out.next, "JADE8.OVL");
+  EXPECT_EQ(invoice.outcome.next, "JADE8.OVL");
   // 450.00 + 100.70 is 50.70 over the limit of 500.00.
-  EXPECT_TRUE(invoice.Shows("CREDIT LIMIT      500.00   EXCEEDED BY       50.70"));
+  EXPECT_TRUE(Shows(invoice, "CREDIT LIMIT      500.00   EXCEEDED BY       50.70"));
   const auto records = Records(kProductFile);
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[2].second.substr(7, 13), "LTWAREHOUSE 3");
@@ -229,10 +229,10 @@ TEST(SecondHalf, AProductCreditMemoWithItsShipToAndTheCreditLimitWarning) {
   EXPECT_EQ(Balance("C00001"), 45000 + 10070);
 
   WriteScripts(jade::kScripts);
-  const ProgramRun credit =
+  const testing::ProgramRun credit =
       RunInvoicing(qm::RunJade81, kCustomer + header + productLine + kEndAndAccept,
                    "PRODUCT INVOICE ENTRY", HandedOver("CREDIT MEMO", "000002"));
-  EXPECT_FALSE(credit.Shows("EXCEEDED BY"));
+  EXPECT_FALSE(Shows(credit, "EXCEEDED BY"));
   EXPECT_EQ(testing::ReadKeyedRecord(kProductFile, "000002CA").substr(0, 8), "C000002A");
   EXPECT_EQ(Balance("C00001"), 45000);
   const Customer after = DecodeCustomer(testing::ReadKeyedRecord(kCustomerFile, "C00001"));

@@ -14,7 +14,7 @@ namespace {
 
 using namespace invoicing_test;
 
-ProgramRun RunWisp(const std::string& keys) {
+testing::ProgramRun RunWisp(const std::string& keys) {
   return RunInvoicing(qm::RunWisp, keys, "INVOICING INSTALLATION");
 }
 
@@ -25,21 +25,21 @@ char InvoicingFlag() {
 // Record length and capacity of a keyed file.
 std::pair<long long, long long> Shape(const std::string& name) {
   FileServices fs;
-  InitFileServices(fs);
+  EXPECT_EQ(InitFileServices(fs), 0);
   int handle = 0;
   EXPECT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0) << name;
   std::string header;
   std::string info;
   EXPECT_EQ(ReadHeader(fs, handle, header), 0);
   EXPECT_EQ(FileInfo(fs, handle, info), status::kFileEmpty);
-  CloseFile(fs, handle);
+  EXPECT_EQ(CloseFile(fs, handle), 0);
   return {static_cast<unsigned char>(header[0]) + 256 * static_cast<unsigned char>(header[1]),
           InfoCapacity(info)};
 }
 
 // A/R installed, Invoicing not: its files are not there yet.
 void MakeReceivablesCompany(const std::string& flags = "NNYNNNNN") {
-  CompanySpec spec;
+  InvoicingSpec spec;
   spec.moduleFlags = flags;
   MakeCompany(spec);
   for (const std::string& name : {kProductFile, kServiceFile, kServiceItemFile})
@@ -49,8 +49,8 @@ void MakeReceivablesCompany(const std::string& flags = "NNYNNNNN") {
 TEST(Wisp, CreatesTheThreeFilesAndStoresTheirSizes) {
   testing::ScopedDataDir dir;
   MakeReceivablesCompany();
-  const ProgramRun r = RunWisp("300{ENTER}400{ENTER}50{ENTER}{ENTER}");
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  const testing::ProgramRun r = RunWisp("300{ENTER}400{ENTER}50{ENTER}{ENTER}");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_EQ(r.p.common.ModuleCode, "MI");
   EXPECT_EQ(InvoicingFlag(), 'Y');
   const struct {
@@ -71,7 +71,7 @@ TEST(Wisp, CreatesTheThreeFilesAndStoresTheirSizes) {
   EXPECT_EQ(GetAmount(ar, arfield::kSitsfMultiplier, form), 1);
   // 300 x 154 x 2, 400 x 278 and 50 x 296 bytes, each cut to whole blocks of
   // 128 and rounded up to 1024: 93184 + 111616 + 15360.
-  EXPECT_TRUE(r.Shows("You will need 220160 bytes for your Invoicing files"));
+  EXPECT_TRUE(Shows(r, "You will need 220160 bytes for your Invoicing files"));
 }
 
 TEST(Wisp, IsRefusedWithoutReceivablesAndForAnInstalledOrBusyModule) {
@@ -89,9 +89,9 @@ TEST(Wisp, IsRefusedWithoutReceivablesAndForAnInstalledOrBusyModule) {
   for (const auto& c : cases) {
     testing::ScopedDataDir dir;
     MakeReceivablesCompany(c.flags);
-    const ProgramRun r = RunWisp("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
-    EXPECT_TRUE(r.Shows(c.message)) << c.flags;
-    EXPECT_FALSE(r.Shows("Enter the largest number")) << c.flags;
+    const testing::ProgramRun r = RunWisp("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
+    EXPECT_TRUE(Shows(r, c.message)) << c.flags;
+    EXPECT_FALSE(Shows(r, "Enter the largest number")) << c.flags;
     EXPECT_FALSE(std::filesystem::exists(kProductFile)) << c.flags;
     EXPECT_EQ(InvoicingFlag(), c.after) << c.flags;
   }
@@ -100,9 +100,9 @@ TEST(Wisp, IsRefusedWithoutReceivablesAndForAnInstalledOrBusyModule) {
 TEST(Wisp, ACountTooLargeIsAskedAgainAndLeavingCreatesNothing) {
   testing::ScopedDataDir dir;
   MakeReceivablesCompany();
-  const ProgramRun r = RunWisp("99999{ENTER}{ENTER}{ESC}");
-  EXPECT_TRUE(r.Shows("FILE SIZE IS TOO LARGE"));
-  EXPECT_TRUE(r.Shows("THE MAXIMUM NUMBER OF RECORDS FOR THIS FILE IS 12987"));
+  const testing::ProgramRun r = RunWisp("99999{ENTER}{ENTER}{ESC}");
+  EXPECT_TRUE(Shows(r, "FILE SIZE IS TOO LARGE"));
+  EXPECT_TRUE(Shows(r, "THE MAXIMUM NUMBER OF RECORDS FOR THIS FILE IS 12987"));
   EXPECT_FALSE(std::filesystem::exists(kProductFile));
   EXPECT_EQ(InvoicingFlag(), 'N');
   EXPECT_EQ(GetAmount(ArRecord(), arfield::kSitifSize, AmountForm{}), 0);
@@ -112,8 +112,8 @@ TEST(Wisp, AnExistingFileIsKeptUnlessTheUserDeletesIt) {
   testing::ScopedDataDir dir;
   MakeReceivablesCompany();
   MakeFile(kServiceItemFile, 255, 20, {{"KEPT", "KEPT"}});
-  const ProgramRun r = RunWisp("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
-  EXPECT_TRUE(r.Shows("SERVICE ITEMS FOR COMPANY XY ALREADY EXISTS"));
+  const testing::ProgramRun r = RunWisp("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
+  EXPECT_TRUE(Shows(r, "SERVICE ITEMS FOR COMPANY XY ALREADY EXISTS"));
   EXPECT_EQ(Records(kServiceItemFile).size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(kProductFile));
   EXPECT_EQ(InvoicingFlag(), 'Y');

@@ -1,6 +1,5 @@
-#include "arsetup/install_steps.h"
+#include "shared/install.h"
 
-#include "arsetup/install_plan.h"
 #include "console/disk.h"
 #include "files/keyed.h"
 #include "shared/messages.h"
@@ -16,7 +15,27 @@ constexpr std::string_view kDeleteQuestion = "DELETE? (Y/N):<Y001701>";
   ErrorHandler(p);
 }
 
+constexpr long long kSpaceUnit = 1024;  // 8 blocks
+
 }  // namespace
+
+long long MaximumCount(long long bytesPerRecord) {
+  return kMaxFileBytes / bytesPerRecord;
+}
+
+bool CountTooLarge(long long bytesPerRecord, long long count) {
+  return count * bytesPerRecord > kMaxFileBytes;
+}
+
+long long FileSpace(long long bytesPerRecord, long long count) {
+  const long long blocks = count * bytesPerRecord / kBlockSize;
+  const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
+  return space < kMinFileSpace ? kMinFileSpace : space;
+}
+
+int FileBlocks(long long bytesPerRecord, long long count) {
+  return static_cast<int>(FileSpace(bytesPerRecord, count) / kBlockSize);
+}
 
 bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord, int& count) {
   for (;;) {

@@ -1,6 +1,7 @@
-// Steps every installation program runs the same way: a record count asked
-// with its limit, and a data file created (an existing one deleted only when
-// the user says so).
+// What every installation program shares: the sizing of a data file from
+// the bytes one of its records costs on disk, a record count asked with its
+// limit, and a data file created (an existing one deleted only when the user
+// says so).
 #pragma once
 
 #include <string>
@@ -9,6 +10,20 @@
 #include "shared/frame.h"
 
 namespace qm {
+
+// No file may be sized above this many bytes.
+constexpr long long kMaxFileBytes = 4'000'000;
+// The least space a file reserves.
+constexpr long long kMinFileSpace = 2048;
+
+// The largest count a file accepts: 4,000,000 bytes over its bytes per record.
+long long MaximumCount(long long bytesPerRecord);
+bool CountTooLarge(long long bytesPerRecord, long long count);
+// Bytes reserved for count records: the bytes cut down to whole 128-byte
+// blocks, rounded up to whole units of 1024 bytes, at least 2048.
+long long FileSpace(long long bytesPerRecord, long long count);
+// The space in 128-byte blocks, as CreateFile takes it.
+int FileBlocks(long long bytesPerRecord, long long count);
 
 // Asks one count with the script's number field, preset to count. A count
 // above the file's limit shows FILE SIZE IS TOO LARGE with the largest count
