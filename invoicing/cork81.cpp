@@ -13,7 +13,6 @@ namespace qm {
 namespace {
 
 using posting::Posting;
-using posting::RowDigits;
 
 constexpr std::string_view kBanner = "[W06M0101H]CORK81 4.2[M0012S45M00@@]";
 constexpr std::string_view kServicePickHeader = "01Y010210320167901XX< SELECT SERVICE >";
@@ -38,11 +37,10 @@ bool Header(Posting& s) {
 // ESC.
 bool ServiceOfLine(Posting& s, int row, ServiceItem& item) {
   Program& p = s.p;
-  const std::string at = RowDigits(row) + "08";
   std::string code(kServiceCodeLength, ' ');
   for (;;) {
     AllowListKey(p.console);
-    InputText(p, "<A" + at + "13>", code, kServiceCodeLength);
+    InputText(p, posting::LineFields(row, {"A0813"}), code, kServiceCodeLength);
     const bool listKey = p.KeyCode == p.common.ListKey;
     if (!listKey && p.KeyCode > 1) return false;
     if (listKey || IsBlank(code)) {
@@ -56,7 +54,7 @@ bool ServiceOfLine(Posting& s, int row, ServiceItem& item) {
       if (p.KeyCode != 0) continue;
       code = FixedWidth(picked, kServiceCodeLength);
     }
-    RunScreen(p, "<a" + at + "13!", {code});
+    RunScreen(p, posting::LineFields(row, {"a0813"}, "!"), {code});
     FileSlot& items = p.files.slot(posting::slot::kItems);
     items.KeyText = code;
     const int st = FindKey(p, posting::slot::kItems, findmode::kExact);
@@ -81,9 +79,8 @@ bool ServiceLine(Posting& s, invoice::Line& line, int row) {
   line.price = item.price;
   line.taxable = item.taxable;
   line.description = item.description[0].substr(0, kDescriptionWidth);
-  const std::string r = RowDigits(row);
   for (;;) {
-    RunScreen(p, "<A" + r + "2301A" + r + "2802Q" + r + "3312Q" + r + "4511A" + r + "7701>",
+    RunScreen(p, posting::LineFields(row, {"A2301", "A2802", "Q3312", "Q4511", "A7701"}),
               {line.productCode, line.unitOfMeasure, line.shipped, line.price, line.taxable});
     if (p.KeyCode > 1) return false;
     if (!posting::ProductCodeValid(s, line)) {
@@ -98,7 +95,7 @@ bool ServiceLine(Posting& s, invoice::Line& line, int row) {
   }
   line.ordered = line.shipped;
   invoice::PriceLine(line);
-  RunScreen(p, "<q" + r + "5712!", {line.net});
+  RunScreen(p, posting::LineFields(row, {"q5712"}, "!"), {line.net});
   return true;
 }
 

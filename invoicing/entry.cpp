@@ -157,17 +157,26 @@ void FinishFirstHalf(Program& p) {
 bool AskNumber(Entry& e) {
   Program& p = e.p;
   const std::string column = e.word == "INVOICE" ? "17" : "21";
-  const std::string label = "[M0501KL]" + e.word + " NUMBER:[H]<";
+  // A display-only number field with automatic numbering, a typed one
+  // otherwise.
+  auto script = [&](char type) {
+    std::string text = "[M0501KL]" + e.word + " NUMBER:[H]<";
+    text += type;
+    text += "05";
+    text += column;
+    text += "06>";
+    return text;
+  };
   if (e.autoNumbering) {
     int shown = static_cast<int>(e.nextNumber);
-    RunScreen(p, label + "n05" + column + "06>", {shown});
+    RunScreen(p, script('n'), {shown});
     if (Escaped(p) || e.nextNumber == 0) return false;
     e.number = Digits(e.nextNumber, kNumberLength);
     return true;
   }
   for (;;) {
     std::string typed(kNumberLength, ' ');
-    RunScreen(p, label + "A05" + column + "06>", {typed});
+    RunScreen(p, script('A'), {typed});
     if (Escaped(p)) return false;
     typed = FixedWidth(typed, kNumberLength);
     if (IsBlank(typed)) {

@@ -11,7 +11,6 @@ namespace qm {
 namespace {
 
 using posting::Posting;
-using posting::RowDigits;
 
 constexpr std::string_view kBanner = "[W06M0101H]JADE81 4.2[M0012S45M00@@]";
 constexpr int kProductIdLength = 12;
@@ -43,7 +42,7 @@ bool ProductOfLine(Posting& s, int row, std::string& id) {
   Program& p = s.p;
   id.assign(kProductIdLength, ' ');
   for (;;) {
-    InputText(p, "<A" + RowDigits(row) + "0712>", id, kProductIdLength);
+    InputText(p, posting::LineFields(row, {"A0712"}), id, kProductIdLength);
     if (p.KeyCode > 1) return false;
     if (IsBlank(id)) continue;
     if (s.inventoryState != "-1") return true;
@@ -58,13 +57,12 @@ bool ProductOfLine(Posting& s, int row, std::string& id) {
 bool ProductLine(Posting& s, invoice::Line& line, int row) {
   Program& p = s.p;
   if (!ProductOfLine(s, row, line.itemCode)) return false;
-  const std::string r = RowDigits(row);
   for (;;) {
-    RunScreen(p,
-              "<A" + r + "2001A" + r + "2302Q" + r + "2711Q" + r + "3911Q" + r + "5512Q" + r +
-                  "6806A" + r + "7701>",
-              {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
-               line.discountPercent, line.taxable});
+    RunScreen(
+        p,
+        posting::LineFields(row, {"A2001", "A2302", "Q2711", "Q3911", "Q5512", "Q6806", "A7701"}),
+        {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
+         line.discountPercent, line.taxable});
     if (p.KeyCode > 1) return false;
     if (!posting::ProductCodeValid(s, line)) {
       SetStartField(p.console, 1);

@@ -183,7 +183,7 @@ enum class LineEnd { kAdded, kDropped, kNoMore };
 LineEnd EnterLine(Posting& s, int row) {
   Program& p = s.p;
   std::string type;
-  InputText(p, "<A" + RowDigits(row) + "0201>", type, 1, " " + std::string(s.half.lineTypes));
+  InputText(p, LineFields(row, {"A0201"}), type, 1, " " + std::string(s.half.lineTypes));
   if (Escaped(p) || type == " ") {
     ClearLineRow(s, row);
     return LineEnd::kNoMore;
@@ -192,7 +192,7 @@ LineEnd EnterLine(Posting& s, int row) {
   line.type = type[0];
   if (line.type == kMemoLine) {
     line.memo = std::string(24, ' ');
-    RunScreen(p, "<A" + RowDigits(row) + "0824>", {line.memo});
+    RunScreen(p, LineFields(row, {"A0824"}), {line.memo});
     if (Escaped(p)) {
       ClearLineRow(s, row);
       return LineEnd::kDropped;
@@ -407,6 +407,19 @@ void Document(Posting& s) {
 
 std::string RowDigits(int row) {
   return TwoDigits(row);
+}
+
+std::string LineFields(int row, std::initializer_list<std::string_view> specs,
+                       std::string_view end) {
+  const std::string digits = RowDigits(row);
+  std::string list = "<";
+  for (std::string_view spec : specs) {
+    list += spec.substr(0, 1);
+    list += digits;
+    list += spec.substr(1);
+  }
+  list += end;
+  return list;
 }
 
 void ShowCustomer(Posting& s) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,10 @@ void RunSecondHalf(Program& p, const SecondHalf& half);
 
 // Two digits of a screen row, for field lists built at run time.
 std::string RowDigits(int row);
+// The field list of one line row: each spec is a type letter, the column and
+// the length ("A2301"); `end` is ">" (edit) or "!" (show).
+std::string LineFields(int row, std::initializer_list<std::string_view> specs,
+                       std::string_view end = ">");
 // The customer's name and address at rows 5-8, column 1.
 void ShowCustomer(Posting& s);
 // The label of the tax code field at row 11, column 30 (the field stands at

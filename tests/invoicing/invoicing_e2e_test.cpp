@@ -83,16 +83,20 @@ TEST(InvoicingEndToEnd, InstalledThenServiceItemsAndTwoInvoices) {
   });
   ASSERT_NE(listing, lines.end());
   const auto from = static_cast<std::size_t>(listing - lines.begin());
-  EXPECT_EQ(LinesFrom(lines, from, "CONSULT", 6),
-            (std::vector<std::string>{
-                "CONSULT        HOURLY CONSULTING                         A    HR         40.00"
-                "            95.00  T ",
-                "                                                       ",
-                "                                                            PTD:          0.00"
-                "             0.00 ",
-                "                                                            YTD:          0.00"
-                "             0.00 ",
-                "", ""}));
+  EXPECT_EQ(
+      LinesFrom(lines, from, "CONSULT", 6),
+      (std::vector<std::string>{
+          std::string(
+              "CONSULT        HOURLY CONSULTING                         A    HR         40.00") +
+              "            95.00  T ",
+          "                                                       ",
+          std::string(
+              "                                                            PTD:          0.00") +
+              "             0.00 ",
+          std::string(
+              "                                                            YTD:          0.00") +
+              "             0.00 ",
+          "", ""}));
   EXPECT_EQ(
       LinesFrom(lines, from, "REPAIR", 1),
       (std::vector<std::string>{"REPAIR         ON-SITE REPAIR                                 "

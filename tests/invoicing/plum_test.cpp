@@ -40,13 +40,16 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 
 // The lines of the block of an item, as the layout has them.
 const std::vector<std::string> kRepairBlock = {
-    "REPAIR         ON-SITE REPAIR                                 EA          0.00           "
-    "150.00  E ",
+    std::string("REPAIR         ON-SITE REPAIR                                 EA          0.00    "
+                "       ") +
+        "150.00  E ",
     "                                                       ",
-    "                                                            PTD:        120.00           "
-    "285.00 ",
-    "                                                            YTD:       1120.00          "
-    "2785.50 ",
+    std::string("                                                            PTD:        120.00    "
+                "       ") +
+        "285.00 ",
+    std::string("                                                            YTD:       1120.00    "
+                "      ") +
+        "2785.50 ",
     "",
 };
 
@@ -59,15 +62,16 @@ TEST(Plum, AddsChangesAndDeletesItemsAndLogsEveryWrittenOne) {
   MakeCompany(spec);
   const std::string before = RecordOf("REPAIR");
 
-  const testing::ProgramRun r = RunPlum(
-      kNoListing + kReportAndPaper +
-      // REPAIR shown (with its figures), changed: price 150.00.
-      "REPAIR{ENTER}N{ENTER}{ENTER}{ENTER}{ENTER}150{ENTER}{ENTER}{ENTER}{ENTER}" +
-      // A new item right after it.
-      "CONSULT{ENTER}{ENTER}HOURLY CONSULTING{ENTER}A{ENTER}HR{ENTER}95{ENTER}40{ENTER}{ENTER}"
-      "{ENTER}" +
-      // OLD deleted.
-      "OLD{ENTER}D{ENTER}Y{ENTER}" + kLeave);
+  const testing::ProgramRun r =
+      RunPlum(kNoListing + kReportAndPaper +
+              // REPAIR shown (with its figures), changed: price 150.00.
+              "REPAIR{ENTER}N{ENTER}{ENTER}{ENTER}{ENTER}150{ENTER}{ENTER}{ENTER}{ENTER}" +
+              // A new item right after it.
+              std::string("CONSULT{ENTER}{ENTER}HOURLY "
+                          "CONSULTING{ENTER}A{ENTER}HR{ENTER}95{ENTER}40{ENTER}{ENTER}") +
+              "{ENTER}" +
+              // OLD deleted.
+              "OLD{ENTER}D{ENTER}Y{ENTER}" + kLeave);
   EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(r.outcome.next, "HALL8.OVL");
 
@@ -87,15 +91,15 @@ TEST(Plum, AddsChangesAndDeletesItemsAndLogsEveryWrittenOne) {
   // The control report: the change and the addition, nothing for the
   // deletion, then its end line.
   const std::vector<std::string> lines = PrintedLines();
-  EXPECT_TRUE(Has(lines,
-                  "                                             SERVICE ITEM MAINTENANCE "
-                  "Control Report"));
+  EXPECT_TRUE(Has(
+      lines, std::string("                                             SERVICE ITEM MAINTENANCE ") +
+                 "Control Report"));
   auto at = std::find(lines.begin(), lines.end(), kRepairBlock[0]);
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(std::vector<std::string>(at, at + 5), kRepairBlock);
-  EXPECT_TRUE(Has(lines,
-                  "CONSULT        HOURLY CONSULTING                         A    HR    "
-                  "     40.00            95.00  T "));
+  EXPECT_TRUE(Has(
+      lines, std::string("CONSULT        HOURLY CONSULTING                         A    HR    ") +
+                 "     40.00            95.00  T "));
   EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
                            [](const std::string& l) { return l.starts_with("OLD "); }));
   EXPECT_TRUE(Has(lines, "*** END OF SERVICE ITEM MAINTENANCE Control Report ***"));
@@ -119,10 +123,12 @@ TEST(Plum, TheListingPrintsEveryItemInBlocksAndStartsANewPageAfter55Lines) {
       "                                                         SERVICE LISTING",
       "",
       "                                                        PROD",
-      "SERVICE CODE             SERVICE DESCRIPTION             CD   U/M      COST           PRICE"
-      "      TX",
-      "-------------  ----------------------------------------  --   ---  -------------  "
-      "-------------  --",
+      std::string("SERVICE CODE             SERVICE DESCRIPTION             CD   U/M      COST     "
+                  "      PRICE") +
+          "      TX",
+      std::string(
+          "-------------  ----------------------------------------  --   ---  -------------  ") +
+          "-------------  --",
       ""};
   ASSERT_GE(lines.size(), 16u);
   EXPECT_TRUE(lines[2].starts_with("RUN DATE 12/22/26") && lines[2].ends_with("PAGE 1"));
