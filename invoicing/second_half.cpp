@@ -6,7 +6,6 @@
 #include "console/dates.h"
 #include "files/ar_item.h"
 #include "files/gl_distribution.h"
-#include "files/keyed_group.h"
 #include "files/system_record.h"
 #include "files/temp_invoice.h"
 #include "invoicing/entry.h"
@@ -15,6 +14,7 @@
 #include "shared/lookups.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/posting.h"
 #include "shared/slots.h"
 #include "shared/start_up.h"
 
@@ -318,18 +318,14 @@ void WriteDocument(Posting& s) {
   if (!Room(s, slot::kTransactions, invoice::DocumentItems(s.doc).size()))
     BackToFirstHalf(s, kTransactionFileFull);
 
-  const int handles[] = {
-      SlotOf(s, slot::kCompany).FileHandle, SlotOf(s, slot::kCustomers).FileHandle,
-      SlotOf(s, slot::kTransactions).FileHandle, SlotOf(s, slot::kTemporary).FileHandle};
-  const int begun = BeginGroup(p.fileServices, ".", p.common.CompanyId, handles);
-  if (begun == status::kInUse) {
+  if (BeginPosting(p, {slot::kCompany, slot::kCustomers, slot::kTransactions, slot::kTemporary}) !=
+      0) {
     ShowMessage(p, p.common.FileInUseText);
     return;
   }
-  RequireDone(p, begun);
   const Outcome outcome = WriteInGroup(s);
   if (outcome != Outcome::kWritten) {
-    RequireDone(p, AbandonGroup(p.fileServices));
+    DropPosting(p);
     switch (outcome) {
       case Outcome::kTemporaryFull:
         BackToFirstHalf(s, kTemporaryFileFull);
@@ -343,7 +339,7 @@ void WriteDocument(Posting& s) {
         BackToFirstHalf(s, kNormalEnd);
     }
   }
-  RequireDone(p, CommitGroup(p.fileServices));
+  EndPosting(p);
   if (s.doc.number != s.handedNumber)
     ShowMessage(p,
                 s.word + " NUMBER " + s.handedNumber + " WAS TAKEN - ENTERED AS " + s.doc.number);

@@ -10,6 +10,7 @@
 #include "files/keyed.h"
 #include "files/temp_invoice.h"
 #include "tests/invoicing/invoicing_fixture.h"
+#include "tools/books_check.h"
 
 namespace qm {
 namespace {
@@ -126,6 +127,7 @@ TEST(InvoicingEndToEnd, InstalledThenServiceItemsAndTwoInvoices) {
   EXPECT_EQ(acme.currentBalance, 37176 + 10070);
   EXPECT_EQ(acme.lastDebitAmount, 10070);
   EXPECT_EQ(GetText(ArRecord(), arfield::kStartingNumber), "000003");
+  EXPECT_EQ(CheckBooks(".", "XY"), std::vector<std::string>{});
 
   // Typed numbers: 000001 is in the service invoice file, 000002 only in the
   // product invoice file.

@@ -127,6 +127,7 @@ void MakeCompany(const InvoicingSpec& spec) {
     customers.emplace_back(c.id, testing::BuiltRecord(c));
   MakeFile(kCustomerFile, 256, 150, customers);
   MakeFile(kItemFile, 42, spec.itemCapacity);
+  MakeFile("TGLT.DXY", 40, 200);
   MakeFile(kTaxFile, 256, 25,
            {{"000", TaxRecord("000", "NO SALES TAX", 0, 0, 0)},
             {"005", TaxRecord("005", "STATE AND CITY", 5, 0, 1)}});

@@ -12,6 +12,7 @@
 #include "invoicing/jade_screens.h"
 #include "invoicing/scratch.h"
 #include "tests/invoicing/invoicing_fixture.h"
+#include "tools/books_check.h"
 
 namespace qm {
 namespace {
@@ -100,6 +101,7 @@ TEST(SecondHalf, AServiceInvoiceIsWrittenWithItsItemsFiguresAndNextNumber) {
   EXPECT_EQ(Balance("C00001"), 37176);
   EXPECT_EQ(StartingNumber(), "000002");
   EXPECT_TRUE(Shows(r, "TOTAL:      371.76"));
+  EXPECT_EQ(CheckBooks(".", "XY"), std::vector<std::string>{});
 }
 
 // A file without room for the document: the document is cancelled whole and
