@@ -109,6 +109,7 @@ const posting::SecondHalf kCork81{kBanner,
                                   Header,
                                   1,
                                   2,
+                                  2,
                                   ServiceLine};
 
 }  // namespace

@@ -86,6 +86,7 @@ const posting::SecondHalf kJade81{kBanner,
                                   Header,
                                   8,
                                   12,
+                                  12,
                                   ProductLine};
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "invoicing/second_half.h"
 
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -401,6 +402,15 @@ void Document(Posting& s) {
 
 }  // namespace
 
+int FieldCount(std::string_view script) {
+  const auto open = script.rfind('<');
+  if (open == std::string_view::npos) return 0;
+  int count = 0;
+  for (char c : script.substr(open + 1))
+    if (std::isalpha(static_cast<unsigned char>(c))) ++count;
+  return count;
+}
+
 std::string RowDigits(int row) {
   return TwoDigits(row);
 }
@@ -465,6 +475,12 @@ void RunSecondHalf(Program& p, const SecondHalf& half) {
     BackToFirstHalf(*s, kNormalEnd);
   }
   s->scripts = *scripts;
+  // Product and service entry share the file's name: scripts of the other
+  // kind (another workstation's hand-over in between) are not used.
+  if (FieldCount(s->Script(script::kHeaderFields)) != half.headerFields) {
+    ShowMessage(p, std::string(kScratchFileName) + " HOLDS THE SCREENS OF ANOTHER PROGRAM");
+    BackToFirstHalf(*s, kNormalEnd);
+  }
   s->inventoryState = c.HandOver(2);
   s->handedNumber = FixedWidth(c.HandOver(4), kInvoiceNumberLength);
   s->doc.number = s->handedNumber;

@@ -72,6 +72,7 @@ struct SecondHalf {
   bool (*headerScreen)(Posting& s);
   int termsField;  // the screen fields of the terms and tax codes (1-based)
   int taxField;
+  int headerFields;  // the fields scratch record 5 declares for this kind
   // A line that is not a memo, on row `row`: false when the user drops it.
   bool (*itemLine)(Posting& s, invoice::Line& line, int row);
 };
@@ -100,6 +101,10 @@ struct Posting {
 void RunSecondHalf(Program& p, const SecondHalf& half);
 
 // ------------------------------------------- for the two kinds' own screens
+
+// The number of field specs in a script's field list (each starts with a
+// letter).
+int FieldCount(std::string_view script);
 
 // Two digits of a screen row, for field lists built at run time.
 std::string RowDigits(int row);

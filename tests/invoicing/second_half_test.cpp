@@ -173,6 +173,18 @@ TEST(SecondHalf, LeavingOrCancellingKeepsNothing) {
   }
 }
 
+TEST(SecondHalf, ScriptsOfTheOtherKindAreNotUsed) {
+  testing::ScopedDataDir dir;
+  MakeCompany(ServiceCompany());
+  WriteScripts(jade::kScripts);  // product entry's hand-over in between
+  const testing::ProgramRun r = RunInvoicing(
+      qm::RunCork81, kServiceInvoice, "SERVICE INVOICE ENTRY", HandedOver("INVOICE", "000001"));
+  EXPECT_TRUE(Shows(r, "JADE8.$$$ HOLDS THE SCREENS OF ANOTHER PROGRAM"));
+  EXPECT_EQ(r.outcome.next, "CORK8.OVL");
+  EXPECT_EQ(r.p.common.HandOver(5), "E");
+  EXPECT_TRUE(Records(kServiceFile).empty());
+}
+
 // Another workstation took the number handed over: an automatic number moves
 // on to the next free one, a typed number already on file cancels.
 TEST(SecondHalf, ANumberTakenMeanwhileIsNeverWrittenTwice) {
