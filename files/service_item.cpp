@@ -14,7 +14,7 @@ constexpr std::array kFields = {kCode,     kProductCode, kUnitOfMeasure, kCost,
 
 }  // namespace
 
-const RecordLayout kServiceItemLayout{"serviceItem", kServiceItemRecordLength, kServiceCodeLength,
+const RecordLayout kServiceItemLayout{"service-item", kServiceItemRecordLength, kServiceCodeLength,
                                       kFields};
 
 std::string ServiceItemFileName(std::string_view dataPath, std::string_view companyId) {
