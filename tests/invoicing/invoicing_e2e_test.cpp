@@ -140,5 +140,29 @@ TEST(InvoicingEndToEnd, InstalledThenServiceItemsAndTwoInvoices) {
   EXPECT_EQ(Records(kServiceFile).size(), 5u);
 }
 
+// The temporary service invoice file has room for 2 more records: the
+// document of 5 is cancelled in the second half, and the first half says so.
+TEST(InvoicingEndToEnd, AFullTemporaryFileCancelsTheDocument) {
+  if (!std::filesystem::exists(std::string(QM_SYSTEM_DIR) + "/HALL8.OVL"))
+    GTEST_SKIP() << "the session starts at the main menu, which is not built";
+  testing::ScopedDataDir dir;
+  InvoicingSpec spec;
+  spec.temporaryCapacity = 10;
+  spec.serviceItems = {Consult(), Repair()};
+  MakeCompany(spec);
+  const testing::Session s = testing::RunSession(
+      "XY{ENTER}DC" + std::string("I{ENTER}{ENTER}{ENTER}") + "C00001{ENTER}{ENTER}{ENTER}" +
+      "S{ENTER}CONSULT{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+      "S{ENTER}REPAIR{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" + "M{ENTER}THANK YOU{ENTER}" +
+      "{ENTER}{ENTER}" + "{ENTER}");
+  EXPECT_EQ(s.exitStatus, 3) << s.errors;
+  EXPECT_TRUE(AnyScreenHas(s, "INVOICE FILE IS FULL!  INVOICE CANCELLED!"));
+  EXPECT_TRUE(testing::ScreenHas(s.lastScreen(), "C - SERVICE INVOICE ENTRY"));
+  EXPECT_TRUE(Records(kServiceFile).empty());
+  EXPECT_TRUE(Records(kItemFile).empty());
+  EXPECT_EQ(DecodeCustomer(testing::ReadKeyedRecord(kCustomerFile, "C00001")).currentBalance, 0);
+  EXPECT_EQ(GetText(ArRecord(), arfield::kStartingNumber), "000001");
+}
+
 }  // namespace
 }  // namespace qm
