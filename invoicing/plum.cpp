@@ -117,6 +117,11 @@ bool SetUpControlReport(Plum& s) {
     } else {
       const int answer = AskYesNo(p, kControlReportQuestion, -1);
       if (Escaped(p)) return false;
+      if (answer == 0 && s.controlReportPrinted) {
+        // The report of the items written so far is complete.
+        EndReport(p);
+        s.controlReportPrinted = false;
+      }
       p.report.ControlReport = answer != 0;
       if (!p.report.ControlReport) return true;
     }

@@ -183,6 +183,17 @@ TEST(Plum, WithoutChangesAllowedNothingIsWritten) {
   }
 }
 
+TEST(Plum, TurningTheControlReportOffEndsTheReportPrintedSoFar) {
+  testing::ScopedDataDir dir;
+  MakeCompany();
+  RunPlum(kNoListing + kReportAndPaper + "NEW{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+          "{ENTER}{ENTER}" + "{ESC}" + kNoListing + "N{ENTER}" + kLeave);
+  const std::vector<std::string> lines = PrintedLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "*** END OF SERVICE ITEM MAINTENANCE Control Report ***"),
+            1);
+}
+
 TEST(Plum, AForcedControlReportAsksNoQuestionAndEscGoesBackToTheListingQuestion) {
   testing::ScopedDataDir dir;
   InvoicingSpec spec;
