@@ -59,10 +59,14 @@ constexpr int kMaxKeyLength = 26;
 constexpr int kMaxRecordLength = 256;
 
 struct KeyedFile;  // one open file (a handle refers to it)
+namespace keyed {
+struct Group;  // grouped writes in progress (files/keyed_group.h)
+}
 
 // The keyed file services of one process: the table of open handles.
 struct FileServices {
   std::vector<std::unique_ptr<KeyedFile>> open;  // handle h = open[h - 1]
+  std::unique_ptr<keyed::Group> group;
   FileServices();
   FileServices(FileServices&&) noexcept;
   FileServices& operator=(FileServices&&) noexcept;
