@@ -61,6 +61,18 @@ struct GroupChange {
   std::string record;
 };
 
+// A group log a file watches for a group left by a crash: its name, and the
+// log kept open once it exists.
+struct LogWatch {
+  std::string name;
+  int fd = -1;
+  explicit LogWatch(std::string logName);
+  LogWatch(LogWatch&& other) noexcept;
+  LogWatch& operator=(LogWatch&&) = delete;
+  LogWatch(const LogWatch&) = delete;
+  ~LogWatch();
+};
+
 // A group begun by this process: its log and its files in locking order.
 struct Group {
   std::string log;
@@ -84,7 +96,7 @@ struct KeyedFile {
   bool writeLockHeld = false;
   // Grouped writes: the group logs this file watches, whether the file is in
   // a group begun by this process, and the changes made in it.
-  std::vector<std::string> groupLogs;
+  std::vector<keyed::LogWatch> groupLogs;
   bool inGroup = false;
   std::vector<keyed::GroupChange> groupChanges;
 };
@@ -100,9 +112,9 @@ inline KeyedFile* FileOf(FileServices& fs, int handle) {
 // What the keyed calls ask of the grouped writes (keyed_group.cpp).
 // The logs a file of this name watches: its company's log in the file's own
 // directory and in the current directory.
-std::vector<std::string> GroupLogsWatched(const std::string& name);
+std::vector<LogWatch> GroupLogsWatched(const std::string& name);
 // Replays a committed group left in one of the logs; 0 when there is none.
-int SettlePending(const std::vector<std::string>& logs);
+int SettlePending(std::vector<LogWatch>& logs);
 // BEGIN IMMEDIATE on the file, with pending groups settled before and after
 // the lock is taken (a group committed while this waited for the lock).
 int BeginSettled(KeyedFile& f);

@@ -31,7 +31,6 @@ using LogPart = keyed::GroupLogPart;
 using keyed::StatementUse;
 
 constexpr std::string_view kLogPrefix = ".keyfile-group.D";
-constexpr std::size_t kLongestLog = 64 << 20;
 // Group locks sit in the directory's lock file above every offset the open
 // modes use (those stay below 2^55).
 constexpr off_t kGroupLockBase = off_t{1} << 56;
@@ -48,29 +47,9 @@ int Guarded(Body&& body) noexcept {
   }
 }
 
-int StatusOfErrno(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return status::kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return status::kInUse;
-    default:
-      return status::kDamaged;
-  }
-}
-
-// Only a regular file can be a log: groups never leave anything else.
-bool Present(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool AnyPresent(const std::vector<std::string>& logs) {
-  return std::any_of(logs.begin(), logs.end(), Present);
+bool AnyWaiting(std::vector<keyed::LogWatch>& logs) {
+  return std::any_of(logs.begin(), logs.end(),
+                     [](keyed::LogWatch& w) { return keyed::LogWaiting(w); });
 }
 
 std::string CompanyOfLog(const std::string& log) {
@@ -89,83 +68,6 @@ std::string Absolute(const std::string& name) {
 }
 
 // ---------------------------------------------------------------- the log
-
-std::string DirectoryOf(const std::string& name) {
-  const std::string dir = std::filesystem::path(name).parent_path().string();
-  return dir.empty() ? "." : dir;
-}
-
-void SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-// Writes the log under a name of its own, flushes it, and gives it the log's
-// name (never replacing anything there), then flushes the directory: when
-// this returns 0 the group is committed, also across a power loss. Runs
-// under the group lock, which is why one fixed name serves for the new log.
-int WriteLog(const std::string& log, std::string_view bytes) {
-  const std::string fresh = log + ".new";
-  unlink(fresh.c_str());
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
-  if (fd < 0) return StatusOfErrno(errno);
-  int error = 0;
-  for (std::size_t done = 0; done < bytes.size() && error == 0;) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      error = errno;
-    }
-  }
-  if (error == 0 && fdatasync(fd) != 0) error = errno;
-  close(fd);
-  if (error == 0 && renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, log.c_str(), RENAME_NOREPLACE)) {
-    error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-      error = link(fresh.c_str(), log.c_str()) == 0 ? 0 : errno;
-      if (error == 0) unlink(fresh.c_str());
-    }
-  }
-  if (error != 0) {
-    unlink(fresh.c_str());
-    // Something that is not our log stands in the log's place.
-    return error == EEXIST ? status::kDamaged : StatusOfErrno(error);
-  }
-  SyncDirectory(DirectoryOf(log));
-  return status::kDone;
-}
-
-// 0 with the log read; 105 when there is none (or something that is not a
-// regular file, which no group ever left); 5 unreadable; 127 damaged.
-int ReadLog(const std::string& name, Log& log) {
-  const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ELOOP) return status::kKeyNotFound;
-    return errno == EACCES || errno == EPERM ? status::kInUse : status::kDamaged;
-  }
-  struct stat st {};
-  std::string bytes;
-  int result = status::kDone;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = status::kKeyNotFound;
-  } else if (static_cast<std::size_t>(st.st_size) > kLongestLog) {
-    result = status::kDamaged;
-  } else {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0 && !(n < 0 && errno == EINTR)) break;
-      if (n > 0) done += static_cast<std::size_t>(n);
-    }
-    if (done != bytes.size() || !keyed::DecodeGroupLog(bytes, log)) result = status::kDamaged;
-  }
-  close(fd);
-  return result;
-}
 
 // ---------------------------------------------------------------- group lock
 
@@ -309,14 +211,17 @@ int Replay(const LogPart& part, std::string_view companyId, std::int64_t number)
 // The caller holds the group lock.
 int ReplayLocked(const std::string& name) {
   Log log;
-  int st = ReadLog(name, log);
-  if (st == status::kKeyNotFound) return status::kDone;
+  int st = keyed::ReadGroupLog(name, log);
+  if (st == status::kKeyNotFound) {
+    keyed::ClearGroupLog(name);
+    return status::kDone;
+  }
   if (st != status::kDone) return st;
   const std::string company = CompanyOfLog(name);
   for (const LogPart& part : log.parts) {
     if ((st = Replay(part, company, log.number)) != status::kDone) return st;
   }
-  unlink(name.c_str());
+  keyed::ClearGroupLog(name);
   return status::kDone;
 }
 
@@ -326,13 +231,14 @@ int Settle(const std::string& name) {
   return st == status::kDone ? ReplayLocked(name) : st;
 }
 
+// Numbers only need to differ between the groups that change one file; the
+// process id keeps a forked child's numbers apart from its parent's.
 std::int64_t NewGroupNumber() {
-  std::random_device device;
-  const std::uint64_t high = device();
-  const std::uint64_t low = device();
+  static std::mt19937_64 random{std::random_device{}()};
   const auto now =
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return static_cast<std::int64_t>(((high << 32) ^ low ^ now) >> 1) | 1;
+  const std::uint64_t mixed = random() ^ (static_cast<std::uint64_t>(getpid()) << 32) ^ now;
+  return static_cast<std::int64_t>(mixed >> 1) | 1;
 }
 
 // ---------------------------------------------------------------- members
@@ -390,7 +296,7 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
     st = StoreGroupNumber(f->store, log.number);
     log.parts.push_back({Absolute(f->name), f->groupChanges});
   }
-  if (st == status::kDone) st = WriteLog(name, keyed::EncodeGroupLog(log));
+  if (st == status::kDone) st = keyed::WriteGroupLog(name, log);
   if (st != status::kDone) {
     Abandon(fs);
     return st;
@@ -407,7 +313,7 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
   }
   fs.group.reset();
   if (failed != status::kDone) return ReplayLocked(name) == status::kDone ? status::kDone : failed;
-  unlink(name.c_str());
+  keyed::ClearGroupLog(name);
   return status::kDone;
 }
 
@@ -417,27 +323,28 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
 
 namespace keyed {
 
-std::vector<std::string> GroupLogsWatched(const std::string& name) {
+std::vector<LogWatch> GroupLogsWatched(const std::string& name) {
+  std::vector<LogWatch> logs;
   try {
     const std::filesystem::path path(name);
     const std::string base = path.filename().string();
-    if (base.size() < 4 || base.compare(base.size() - 4, 2, ".D") != 0) return {};
+    if (base.size() < 4 || base.compare(base.size() - 4, 2, ".D") != 0) return logs;
     const std::string company = base.substr(base.size() - 2);
-    const std::filesystem::path dir = std::filesystem::absolute(path).lexically_normal();
-    std::vector<std::string> logs{GroupLogName(dir.parent_path().string(), company)};
+    const std::filesystem::path file = std::filesystem::absolute(path).lexically_normal();
+    const std::string there = GroupLogName(file.parent_path().string(), company);
     const std::string here = GroupLogName(std::filesystem::current_path().string(), company);
-    if (here != logs.front()) logs.push_back(here);
-    return logs;
+    logs.emplace_back(there);
+    if (here != there) logs.emplace_back(here);
   } catch (...) {
-    return {};
   }
+  return logs;
 }
 
-int SettlePending(const std::vector<std::string>& logs) {
+int SettlePending(std::vector<LogWatch>& logs) {
   return Guarded([&] {
-    for (const std::string& log : logs) {
-      if (!Present(log)) continue;
-      if (const int st = Settle(log); st != status::kDone) return st;
+    for (LogWatch& log : logs) {
+      if (!LogWaiting(log)) continue;
+      if (const int st = Settle(log.name); st != status::kDone) return st;
     }
     return status::kDone;
   });
@@ -448,7 +355,7 @@ int BeginSettled(KeyedFile& f) {
     for (int attempt = 1;; ++attempt) {
       int st = SettlePending(f.groupLogs);
       if (st == status::kDone) st = Run(f.store, f.store.begin);
-      if (st != status::kDone || attempt == kSettleAttempts || !AnyPresent(f.groupLogs)) return st;
+      if (st != status::kDone || attempt == kSettleAttempts || !AnyWaiting(f.groupLogs)) return st;
       RollBack(f.store);
     }
   });
@@ -502,20 +409,24 @@ int BeginGroup(FileServices& fs, std::string_view logDirectory, std::string_view
     auto group = std::make_unique<keyed::Group>();
     group->log = Absolute(GroupLogName(logDirectory, companyId));
     group->companyId = std::string(companyId);
-    std::vector<std::string> logs{group->log};
+    std::vector<keyed::LogWatch> logs;
+    logs.emplace_back(group->log);
     std::vector<KeyedFile*> files;
     for (const Member& m : members) {
       group->handles.push_back(m.handle);
       files.push_back(m.file);
-      for (const std::string& log : m.file->groupLogs) {
-        if (std::find(logs.begin(), logs.end(), log) == logs.end()) logs.push_back(log);
+      for (const keyed::LogWatch& log : m.file->groupLogs) {
+        if (std::none_of(logs.begin(), logs.end(),
+                         [&](const keyed::LogWatch& w) { return w.name == log.name; })) {
+          logs.emplace_back(log.name);
+        }
       }
     }
     for (int attempt = 1;; ++attempt) {
       int st = keyed::SettlePending(logs);
       if (st == status::kDone) st = LockAll(files);
       if (st != status::kDone) return st;
-      if (!AnyPresent(logs)) break;
+      if (!AnyWaiting(logs)) break;
       // A group was committed while this waited for a lock: settle it first.
       for (KeyedFile* f : files) RollBack(f->store);
       if (attempt == kSettleAttempts) return status::kInUse;
@@ -566,7 +477,9 @@ bool InGroup(const FileServices& fs) {
 int SettleGroups(std::string_view logDirectory, std::string_view companyId) {
   return Guarded([&] {
     if (companyId.size() != 2) return status::kBadArgument;
-    return keyed::SettlePending({Absolute(GroupLogName(logDirectory, companyId))});
+    std::vector<keyed::LogWatch> logs;
+    logs.emplace_back(Absolute(GroupLogName(logDirectory, companyId)));
+    return keyed::SettlePending(logs);
   });
 }
 

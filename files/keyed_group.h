@@ -18,29 +18,32 @@
 // 2. Each change goes into its file's open transaction (searches and reads
 //    see it at once) and is also noted: "record at pointer P becomes R",
 //    "add K, R at pointer P", "delete the record at P".
-// 3. CommitGroup takes the company's group lock, writes the notes into the
-//    group log ".keyfile-group.D" + company ID in the log directory (the
-//    company file's: the current directory of the programs), flushed to the
-//    disk before its name appears: from then on the group is committed. Each
-//    file's transaction also stores the group's number in the file. Then the
-//    files are committed one by one, and the log is removed.
-// 4. Killed before the log has its name: SQLite rolls every open transaction
-//    back; nothing of the group is in any file. Killed after: the log stays.
-//    Whoever next opens a file of the company, or takes a read or write lock
-//    on one, finds it (in the file's own directory or the current directory),
-//    takes the group lock and replays it under each file's write lock: a file
-//    that carries the group's number already has its part and is skipped;
-//    every other gets the noted changes (adds at the pointers they had) and
-//    the number, in one transaction. Then the log is removed. Replaying
-//    twice changes nothing, so a replay killed in turn is simply replayed.
-// A posting thus costs its changes, one commit per file and two flushes to
-// the disk (the log and its directory), however many records it changes.
+// 3. CommitGroup takes the company's group lock and writes the notes into
+//    the group log ".keyfile-group.D" + company ID in the log directory (the
+//    company file's: the current directory of the programs), with a
+//    checksum, and flushes it to the disk: from then on the group is
+//    committed (a log cut short by a crash is no group). Each file's
+//    transaction also stores the group's number in the file. Then the files
+//    are committed one by one, and the log is emptied.
+// 4. Killed before the log is whole: SQLite rolls every open transaction
+//    back; nothing of the group is in any file. Killed after: the log holds
+//    the group. Whoever next opens a file of the company, or takes a read or
+//    write lock on one, finds it (in the file's own directory or the current
+//    directory), takes the group lock and replays it under each file's write
+//    lock: a file that carries the group's number already has its part and
+//    is skipped; every other gets the noted changes (adds at the pointers
+//    they had) and the number, in one transaction. Then the log is emptied.
+//    Replaying twice changes nothing, so a replay killed in turn is simply
+//    replayed.
+// A posting thus costs its changes, one commit per file and one flush of the
+// log to the disk, however many records it changes.
 //
 // Files in a group are opened as usual (the open modes hold; the replay opens
-// files in mode 66). The log holds the records in the clear, as the files do.
-// A log that is not ours to read (damaged, or unreadable for want of
-// permission) stops every open of the company's files with its status until
-// someone looks at it: it may hold a committed group.
+// files in mode 66). The log holds the records in the clear, as the files do,
+// and is made with mode 0660 (less the umask). A whole log that cannot be
+// replayed (it names a file of another company, or cannot be read for want
+// of permission) stops every open of the company's files with its status
+// until someone looks at it: it holds a committed group.
 #pragma once
 
 #include <span>
@@ -63,8 +66,9 @@ int BeginGroup(FileServices& fs, std::string_view logDirectory, std::string_view
 
 // Commits the group's changes together. 0: all of them are made. Any other
 // status: the group has been abandoned and nothing of it is in the files,
-// except 122 (the disk filled after the group was committed): then the log
-// stays and the next user of the company's files completes the group.
+// unless a file failed to commit after the log was written (the disk
+// filled, 122): then the log keeps the group and the next user of the
+// company's files completes it.
 int CommitGroup(FileServices& fs);
 
 // Drops every change of the group and releases its locks. Closing one of its

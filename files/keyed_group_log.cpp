@@ -1,10 +1,22 @@
 #include "files/keyed_group_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+
+#include "files/keyed.h"
+
 namespace qm::keyed {
 
 namespace {
 
 constexpr std::string_view kMagic = "QMGROUP1";
+constexpr std::size_t kLongestLog = 64 << 20;
+constexpr std::size_t kHeader = 16;  // the magic and the length
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -53,6 +65,7 @@ struct Reader {
 
 std::string EncodeGroupLog(const GroupLog& log) {
   std::string out(kMagic);
+  Put(out, 0, 8);  // the length, below
   Put(out, static_cast<std::uint64_t>(log.number), 8);
   Put(out, log.parts.size(), 4);
   for (const GroupLogPart& part : log.parts) {
@@ -66,16 +79,23 @@ std::string EncodeGroupLog(const GroupLog& log) {
       PutBytes(out, c.record, 2);
     }
   }
+  std::string length;
+  Put(length, out.size() + 8, 8);
+  out.replace(kMagic.size(), 8, length);
   Put(out, Checksum(out), 8);
   return out;
 }
 
 bool DecodeGroupLog(std::string_view bytes, GroupLog& log) {
-  if (bytes.size() < kMagic.size() + 8 || !bytes.starts_with(kMagic)) return false;
-  const std::string_view body = bytes.substr(0, bytes.size() - 8);
-  Reader sum{bytes.substr(body.size())};
+  if (bytes.size() < kHeader + 8 || !bytes.starts_with(kMagic)) return false;
+  Reader head{bytes.substr(kMagic.size(), 8)};
+  const std::uint64_t length = head.Get(8);
+  if (length < kHeader + 8 || length > bytes.size()) return false;
+  const std::string_view body = bytes.substr(0, length - 8);
+  Reader sum{bytes.substr(body.size(), 8)};
   if (sum.Get(8) != Checksum(body)) return false;
-  Reader r{body.substr(kMagic.size())};
+  Reader r{body.substr(kHeader)};
+  log = GroupLog{};
   log.number = static_cast<std::int64_t>(r.Get(8));
   const std::uint64_t parts = r.Get(4);
   for (std::uint64_t p = 0; r.ok && p < parts; ++p) {
@@ -96,6 +116,164 @@ bool DecodeGroupLog(std::string_view bytes, GroupLog& log) {
     log.parts.push_back(std::move(part));
   }
   return r.ok && r.in.empty();
+}
+
+// ---------------------------------------------------------------- the file
+
+namespace {
+
+int OpenLog(const std::string& name, int flags) {
+  return open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
+}
+
+bool Regular(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool StartsWithMagic(int fd) {
+  std::array<char, kMagic.size()> head{};
+  return pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+         std::string_view(head.data(), head.size()) == kMagic;
+}
+
+// A file that cannot be opened for want of permission may hold a group;
+// nothing else there (no file, a link, a FIFO) is a log.
+bool Unreadable() {
+  return errno == EACCES || errno == EPERM;
+}
+
+int StatusOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return status::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return status::kInUse;
+    default:
+      return status::kDamaged;
+  }
+}
+
+void SyncDirectoryOf(const std::string& name) {
+  const std::string dir = std::filesystem::path(name).parent_path().string();
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n =
+        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+LogWatch::LogWatch(std::string logName) : name(std::move(logName)) {}
+LogWatch::LogWatch(LogWatch&& other) noexcept : name(std::move(other.name)), fd(other.fd) {
+  other.fd = -1;
+}
+LogWatch::~LogWatch() {
+  if (fd >= 0) close(fd);
+}
+
+bool LogWaiting(const std::string& name) {
+  const int fd = OpenLog(name, O_RDONLY);
+  if (fd < 0) return Unreadable();
+  const bool waiting = Regular(fd) && StartsWithMagic(fd);
+  close(fd);
+  return waiting;
+}
+
+// The watch keeps the log open once it exists, and opens it again when it
+// has been removed or replaced.
+bool LogWaiting(LogWatch& watch) {
+  if (watch.fd >= 0) {
+    struct stat st {};
+    if (fstat(watch.fd, &st) != 0 || st.st_nlink == 0 || !S_ISREG(st.st_mode)) {
+      close(watch.fd);
+      watch.fd = -1;
+    }
+  }
+  if (watch.fd < 0) {
+    const int fd = OpenLog(watch.name, O_RDONLY);
+    if (fd < 0) return Unreadable();
+    if (!Regular(fd)) {
+      close(fd);
+      return false;
+    }
+    watch.fd = fd;
+  }
+  return StartsWithMagic(watch.fd);
+}
+
+int ReadGroupLog(const std::string& name, GroupLog& log) {
+  const int fd = OpenLog(name, O_RDONLY);
+  if (fd < 0) return Unreadable() ? status::kInUse : status::kKeyNotFound;
+  struct stat st {};
+  std::string bytes;
+  int result = status::kKeyNotFound;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.resize(std::min(static_cast<std::size_t>(st.st_size), kLongestLog));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n =
+          pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    bytes.resize(done);
+    if (DecodeGroupLog(bytes, log)) result = status::kDone;
+  }
+  close(fd);
+  return result;
+}
+
+int WriteGroupLog(const std::string& name, const GroupLog& log) {
+  const std::string bytes = EncodeGroupLog(log);
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(name));
+  const int fd = OpenLog(name, O_RDWR | O_CREAT);
+  if (fd < 0) return errno == ELOOP ? status::kDamaged : StatusOfErrno(errno);
+  int error = 0;
+  if (!Regular(fd) || StartsWithMagic(fd)) {
+    error = EEXIST;
+  } else if ((error = WriteAll(fd, bytes)) == 0 && fdatasync(fd) != 0) {
+    error = errno;
+  }
+  if (error != 0 && error != EEXIST) {
+    static constexpr std::array<char, kMagic.size()> kEmpty{};
+    static_cast<void>(pwrite(fd, kEmpty.data(), kEmpty.size(), 0));
+  }
+  close(fd);
+  if (error != 0) return error == EEXIST ? status::kDamaged : StatusOfErrno(error);
+  // A new log's name must last as long as the group in it.
+  if (!existed) SyncDirectoryOf(name);
+  return status::kDone;
+}
+
+void ClearGroupLog(const std::string& name) {
+  const int fd = OpenLog(name, O_WRONLY);
+  if (fd < 0) return;
+  if (Regular(fd)) {
+    static constexpr std::array<char, kMagic.size()> kEmpty{};
+    static_cast<void>(pwrite(fd, kEmpty.data(), kEmpty.size(), 0));
+  }
+  close(fd);
 }
 
 }  // namespace qm::keyed

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/keyed_group.h"
+#include "files/keyed_group_log.h"
 #include "tests/files/child_process.h"
 #include "tests/files/keyed_fixture.h"
 
@@ -177,7 +178,7 @@ TEST_F(GroupProcessTest, PostingsKilledAtRandomMomentsAreWholeOrAbsent) {
       inFlight = line[0] == 'B';
       if (!inFlight) done = std::stoi(line.substr(2));
     }
-    if (std::filesystem::exists(GroupLogName(books.directory, "XY"))) ++replays;
+    if (keyed::LogWaiting(GroupLogName(books.directory, "XY"))) ++replays;
     const int now = CheckBooks(books);
     ASSERT_FALSE(HasFailure());
     // Every finished posting is there; one cut off may be there or not.

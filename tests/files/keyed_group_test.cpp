@@ -34,6 +34,8 @@ struct GroupTest : ::testing::Test {
     }
   }
   std::string log() const { return GroupLogName(dir.path.string(), "XY"); }
+  // A group waits in the log (an empty log is none).
+  bool Waiting() const { return keyed::LogWaiting(log()); }
   int Begin() { return BeginGroup(fs, dir.path.string(), "XY", h); }
 
   RecPtr Add(int file, const std::string& key, const std::string& record) {
@@ -83,7 +85,7 @@ TEST_F(GroupTest, CommitMakesEveryChangeAndLeavesNoLog) {
   EXPECT_EQ(Contents(names[0]), Lines{"A1=150"});
   EXPECT_EQ(Contents(names[1]), Lines{"A1-0001=+50"});
   EXPECT_EQ(Contents(names[2]), Lines{"4000=-50"});
-  EXPECT_FALSE(std::filesystem::exists(log()));
+  EXPECT_FALSE(Waiting());
   // The handles work on as before, each change on its own.
   ASSERT_EQ(ReadRecord(fs, h[1], item, record), 0);
   Add(1, "A1-0002", "+1");
@@ -205,7 +207,7 @@ TEST_F(GroupTest, ACommittedGroupLeftByACrashIsCompletedOnceByTheNextUser) {
 
   // A user who had the file open before finds the log at the next lock.
   ASSERT_EQ(ReadLock(fs, h[1]), 0);
-  EXPECT_FALSE(std::filesystem::exists(this->log()));
+  EXPECT_FALSE(Waiting());
   EXPECT_EQ(Contents(names[0]), Lines{"A1=175"});
   EXPECT_EQ(Contents(names[1]), Lines{"A1-0001=+50 SALE"});
   EXPECT_EQ(Contents(names[2]), (Lines{"4000=-50", "TAKEN=y"}));
@@ -233,46 +235,47 @@ TEST_F(GroupTest, ALogInTheCurrentDirectoryIsFoundToo) {
   FileServices other;
   int handle = 0;
   const int st = OpenFile(other, names[0], openmode::kShared, handle);
-  const bool gone = !std::filesystem::exists(company.file(".keyfile-group.DXY"));
+  const bool gone = !keyed::LogWaiting(company.file(".keyfile-group.DXY"));
   std::filesystem::current_path(before);
   ASSERT_EQ(st, 0);
   EXPECT_TRUE(gone);
   EXPECT_EQ(Contents(names[0]), Lines{"A9=9"});
 }
 
-// What stands in the log's place and is not a whole log of ours.
-TEST_F(GroupTest, ALogThatCannotBeReadStopsTheCompanysFilesUntilItIsLookedAt) {
+// A log cut short by a crash while it was written holds no group: the
+// files of the group never had their changes committed.
+TEST_F(GroupTest, ALogCutShortIsNoGroup) {
   keyed::GroupLog log{5, {{names[0], {{Kind::kAdd, 1, Key("A1"), 1, "1"}}}}};
   const std::string whole = keyed::EncodeGroupLog(log);
-  struct Case {
-    const char* what;
-    std::string bytes;
-    int status;
-  };
-  const Case cases[] = {
-      {"cut short", whole.substr(0, whole.size() - 3), status::kDamaged},
-      {"a byte changed", std::string(whole).replace(20, 1, "?"), status::kDamaged},
-      {"another company's file",
-       keyed::EncodeGroupLog({5, {{dir.file("ACCT.DAB"), {{Kind::kAdd, 1, "K", 1, "1"}}}}}),
-       status::kDamaged},
-  };
-  for (const Case& c : cases) {
-    Plant(this->log(), c.bytes);
+  for (const std::string& bytes :
+       {whole.substr(0, whole.size() - 3), std::string(whole).replace(20, 1, "?")}) {
+    Plant(this->log(), bytes);
     FileServices other;
     int handle = 0;
-    EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), c.status) << c.what;
-    EXPECT_TRUE(std::filesystem::exists(this->log())) << c.what;
-    std::filesystem::remove(this->log());
-    EXPECT_EQ(Contents(names[0]).size(), 0u) << c.what;
+    EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), 0);
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Contents(names[0]), Lines{});
   }
+}
+
+// A whole log that cannot be replayed holds a committed group: the files
+// stay closed to everybody until someone has looked at it.
+TEST_F(GroupTest, AWholeLogThatCannotBeReplayedStopsTheCompanysFiles) {
+  const std::string otherCompany =
+      keyed::EncodeGroupLog({5, {{dir.file("ACCT.DAB"), {{Kind::kAdd, 1, "K", 1, "1"}}}}});
+  Plant(this->log(), otherCompany);
+  FileServices other;
+  int handle = 0;
+  EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), status::kDamaged);
+  EXPECT_EQ(ReadLock(fs, h[1]), status::kDamaged) << "nor do the files open before";
+  EXPECT_TRUE(Waiting());
   if (geteuid() != 0) {
-    Plant(this->log(), whole);
+    Plant(this->log(), keyed::EncodeGroupLog({5, {}}));
     chmod(this->log().c_str(), 0);
-    FileServices other;
-    int handle = 0;
     EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), status::kInUse);
-    std::filesystem::remove(this->log());
   }
+  std::filesystem::remove(this->log());
+  EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), 0);
 }
 
 // A FIFO or a link in the log's place was never a log: the files open, and
