@@ -8,6 +8,7 @@
 #include "files/company.h"
 #include "files/company_records.h"
 #include "files/customer.h"
+#include "files/keyed_group.h"
 #include "files/slots.h"
 #include "servicecharges/charge_records.h"
 #include "servicecharges/charge_report.h"
@@ -63,6 +64,7 @@ struct Moss81 {
   std::string endingText;
   ChargeReport report;
   int invoiceSlot = 0;  // 0: no invoices in this run
+  int companySlot = 0;  // the company file, for the next invoice number of a final run
   int customersTotal = 0;
   int customersDone = 0;
   CustomerRun c;
@@ -145,9 +147,16 @@ void OpenFiles(Moss81& m) {
                "INVOICE FILE FOR " + company, mode);
     m.invoiceSlot = last = kInvoiceSlot;
   }
+  // A final run keeps the next invoice number in the A/R system record with
+  // each customer it posts.
+  if (m.run.finalRun && m.autoNumbering) {
+    m.companySlot = last + 1;
+    DefineFile(p, m.companySlot, CompanyFileName(company), "COMPANY FILE FOR " + company,
+               kSharedMode);
+  }
   OpenAll(p);
   for (int slot = kCustomerSlot; slot <= last; ++slot) CheckFile(p, slot);
-  p.files.SlotsInUse = last;
+  p.files.SlotsInUse = m.companySlot != 0 ? m.companySlot : last;
   std::string block;
   if (FileInfo(p.fileServices, Slot(p, kCustomerSlot).FileHandle, block) == 0)
     m.customersTotal = static_cast<int>(InfoRecordsInUse(block));
@@ -359,39 +368,90 @@ bool GetsGlTransfer(const Moss81& m) {
   return !GetsInvoice(m);
 }
 
+// The status of a change inside the customer's group must be 0; otherwise the
+// group is dropped (nothing of the customer is changed) and the error handler
+// takes over.
+void InGroup(Program& p, int st) {
+  if (st == 0) return;
+  AbandonGroup(p.fileServices);
+  p.FileStatus = st;
+  ErrorHandler(p);
+}
+
 void Add(Program& p, int slot, const std::string& key, const std::string& record) {
   FileSlot& s = Slot(p, slot);
   s.KeyText = key;
   s.RecText = record;
-  Require(p, AddKey(p, slot));
+  InGroup(p, AddKey(p, slot));
 }
 
-// The customer's final posting: the customer record, the service-charge
-// item, the invoice records or the G/L transfer entries, and the next
-// invoice number. False when another run has posted the customer since it
-// was read (its date of last service charge has moved).
-bool PostCustomer(Moss81& m, int nextInvoice) {
-  Program& p = m.p;
-  CustomerRun& c = m.c;
-  const double total = static_cast<double>(RoundCents(c.total));
-  const int ending = m.run.endingDate;
+// Every file a posting may change, for the group.
+std::vector<int> PostingHandles(Moss81& m) {
+  std::vector<int> handles;
+  for (const int slot : {kCustomerSlot, kItemSlot, kGlTransferSlot, m.invoiceSlot, m.companySlot})
+    if (slot != 0) handles.push_back(Slot(m.p, slot).FileHandle);
+  return handles;
+}
 
-  FileSlot& customer = Slot(p, kCustomerSlot);
-  customer.KeyText = c.id;
-  Require(p, FindKey(p, kCustomerSlot, findmode::kExact));
-  Require(p, ReadRecord(p, kCustomerSlot));
-  std::string& record = customer.RecText;
-  if (CustomerDate(record, custfield::kLastServiceChargeDate) != c.values.lastServiceChargeDate)
-    return false;
+void BeginPosting(Moss81& m) {
+  Program& p = m.p;
+  const std::vector<int> handles = PostingHandles(m);
+  for (;;) {
+    const int st = BeginGroup(p.fileServices, ".", p.common.CompanyId, handles);
+    if (st == 0) return;
+    p.FileStatus = st;
+    if (st != status::kInUse) ErrorHandler(p);
+    ShowMessage(p, p.common.FileInUseText);  // another user holds a file; try again
+  }
+}
+
+bool PostCustomerRecord(Moss81& m, double total) {
+  Program& p = m.p;
   using namespace custfield;
+  FileSlot& s = Slot(p, kCustomerSlot);
+  s.KeyText = m.c.id;
+  InGroup(p, FindKey(p, kCustomerSlot, findmode::kExact));
+  InGroup(p, ReadRecord(p, kCustomerSlot));
+  std::string& record = s.RecText;
+  // Another run that posted the customer meanwhile has moved the date on.
+  if (CustomerDate(record, kLastServiceChargeDate) != m.c.values.lastServiceChargeDate)
+    return false;
+  const int ending = m.run.endingDate;
   SetCustomerAmount(record, kCurrentBalance, CustomerAmount(record, kCurrentBalance) + total);
   SetCustomerDate(record, kLastDebitDate, ending);
   SetCustomerAmount(record, kLastDebitAmount, total);
   SetCustomerAmount(record, kYtdDebits, CustomerAmount(record, kYtdDebits) + total);
   SetCustomerAmount(record, kLastServiceCharge, total);
   SetCustomerDate(record, kLastServiceChargeDate, ending);
-  Require(p, WriteRecord(p, kCustomerSlot));
+  InGroup(p, WriteRecord(p, kCustomerSlot));
+  return true;
+}
 
+void PostNextInvoiceNumber(Moss81& m, int nextInvoice) {
+  Program& p = m.p;
+  FileSlot& s = Slot(p, m.companySlot);
+  s.KeyText = std::string(kArKey);
+  InGroup(p, FindKey(p, m.companySlot, findmode::kExact));
+  InGroup(p, ReadRecord(p, m.companySlot));
+  const std::string next = Digits(nextInvoice, kInvoiceNumberLength);
+  s.RecText.replace(arpos::kStartingNumber - 1, next.size(), next);
+  InGroup(p, WriteRecord(p, m.companySlot));
+}
+
+// The customer's final posting, all of it or nothing: the customer record,
+// the service-charge item, the invoice records or the G/L transfer entries,
+// and the next invoice number. False when another run has posted the
+// customer since it was read; nothing is changed then.
+bool PostCustomer(Moss81& m, int nextInvoice) {
+  Program& p = m.p;
+  CustomerRun& c = m.c;
+  const double total = static_cast<double>(RoundCents(c.total));
+  const int ending = m.run.endingDate;
+  BeginPosting(m);
+  if (!PostCustomerRecord(m, total)) {
+    AbandonGroup(p.fileServices);
+    return false;
+  }
   Add(p, kItemSlot, ServiceChargeItemKey(c.id, c.invoiceNumber),
       ServiceChargeItem(c.id, c.invoiceNumber, ending, total));
   for (const auto& [key, invoiceRecord] : c.invoiceRecords)
@@ -404,7 +464,12 @@ bool PostCustomer(Moss81& m, int nextInvoice) {
     Add(p, kGlTransferSlot, credit.substr(0, 6), credit);
     Add(p, kGlTransferSlot, debit.substr(0, 6), debit);
   }
-  (void)nextInvoice;
+  if (m.companySlot != 0) PostNextInvoiceNumber(m, nextInvoice);
+  const int st = CommitGroup(p.fileServices);
+  if (st != 0) {
+    p.FileStatus = st;
+    ErrorHandler(p);
+  }
   return true;
 }
 
@@ -416,9 +481,9 @@ void CompleteCustomer(Moss81& m) {
   const int next =
       advances ? NextInvoiceNumber(m.nextInvoice, m.options.endingNumber, m.options.resetNumber)
                : m.nextInvoice;
-  if (m.run.finalRun) PostCustomer(m, next);
+  const bool posted = !m.run.finalRun || PostCustomer(m, next);
   ReportCustomerSubtotal(m.p, m.report);
-  m.nextInvoice = next;
+  if (posted) m.nextInvoice = next;
 }
 
 void ChargeCustomer(Moss81& m, const std::string& record) {
@@ -509,6 +574,11 @@ void RunMoss81(Program& p) {
     EndProgram(p);
   }
   m->run = *run;
+  if (m->run.finalRun) {
+    // A posting cut short by a crash is completed before anything is read.
+    p.FileStatus = SettleGroups(".", p.common.CompanyId);
+    if (p.FileStatus != 0) ErrorHandler(p);
+  }
   ReadCompanyValues(*m);
   TakeOptions(*m);
   OpenFiles(*m);
