@@ -7,7 +7,7 @@
 
 namespace qm::moss {
 
-constexpr std::string_view kSecondHalfBanner = "[W06M0101H]MOSS81 M4.20[M0012S45M00@@]";
+constexpr std::string_view kSecondHalfBanner = "[W06M0101H]MOSS M4.20[M0012S45M00@@]";
 
 // The review screen of a charge: the labels and field list for a regular or
 // a balance-forward customer. Its variables: customer ID, name, type text,

@@ -10,6 +10,7 @@
 #include "console/dates.h"
 #include "files/company.h"
 #include "files/keyed.h"
+#include "shared/common_area.h"
 #include "shared/convert.h"
 
 namespace qm::testing {
@@ -164,6 +165,14 @@ Program ChargeProgram(std::string keys, std::string* screens) {
   p.common.ModuleCode = "AR";
   p.common.ModuleTitle = "Accounts Receivable";
   p.common.ProgramTitle = "SERVICE CHARGES";
+  // The SELECT NEXT PROGRAM list of the A/R menu.
+  const char* const programs[][2] = {{"GOWN8.OVL", "A - A/R OPTIONS MAINTENANCE"},
+                                     {"BIRK8.OVL", "B - CUSTOMER MAINTENANCE"},
+                                     {"MOSS8.OVL", "C - SERVICE CHARGES"}};
+  for (std::size_t i = 0; i < std::size(programs); ++i) {
+    p.common.NextProgramFile(i + 1) = programs[i][0];
+    p.common.NextProgramTitle(i + 1) = programs[i][1];
+  }
   return p;
 }
 
@@ -189,6 +198,123 @@ std::vector<std::string> PrinterLines() {
   for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
     lines.push_back(text.substr(from, at - from));
   return lines;
+}
+
+// The ending date of the session tests.
+int EndingDay() {
+  return Day("12/22/26");
+}
+
+MainCompany::MainCompany(const ChargeCompanySpec& spec) {
+  MakeChargeCompany(spec);
+  b1.address1 = "12 HARBOUR ROAD";
+  b1.balance = 25000;
+  b1.ytdDebits = 90000;
+  b1.balanceForward = 20000;
+  b1.balanceForwardDate = Day("10/01/26");
+  b2.balance = 10000;
+  b2.balanceForward = 10000;
+  b2.balanceForwardDate = Day("10/01/26");
+  b2.lastServiceChargeDate = Day("12/22/26");
+  r1.address1 = "RR 2";
+  r1.address2 = "MILL CREEK";
+  r1.address3 = "OR 97000";
+  r1.balance = 30000;
+  r1.ytdDebits = 40000;
+  r2.balance = 7000;
+  r3.balance = 50000;
+  r3.lastServiceChargeDate = Day("12/02/26");
+  for (const TestCustomer* c : {&b1, &b2, &r1, &r2, &r3}) AddCustomer(*c);
+  AddItem({"B00001", "000090", 'S', Day("12/02/26"), 5000});
+  AddItem({"B00002", "000091", 'S', Day("11/02/26"), 10000});
+  AddItem({"R00001", "000100", 'S', Day("11/22/26"), 10000});
+  AddItem({"R00001", "000100", 'P', Day("12/07/26"), -10000});
+  AddItem({"R00001", "000101", 'S', Day("12/12/26"), 30000});
+  AddItem({"R00002", "000200", 'S', Day("10/02/26"), 7000});
+  AddItem({"R00003", "000300", 'S', Day("10/01/26"), 50000});
+}
+
+std::string Posted(const TestCustomer& c, double charge) {
+  std::string r = CustomerBytes(c);
+  PutBytes(r, 127, PackInt2(EndingDay()));
+  PutBytes(r, 129, PackNumber(charge));
+  PutBytes(r, 134, PackNumber(c.ytdDebits + charge));
+  PutBytes(r, 156, PackNumber(c.balance + charge));
+  PutBytes(r, 171, PackNumber(charge));
+  PutBytes(r, 176, PackInt2(EndingDay()));
+  return r;
+}
+
+std::pair<std::string, std::string> ChargeItem(const std::string& id, const std::string& number,
+                                               double charge) {
+  std::string r(42, ' ');
+  PutBytes(r, 1, id + number + "V");
+  PutBytes(r, 14, " ");
+  for (const int at : {15, 17, 19}) PutBytes(r, at, PackInt2(EndingDay()));
+  PutBytes(r, 21, PackInt2(0));
+  PutBytes(r, 23, PackNumber(charge));
+  PutBytes(r, 28, "SER. CHG. ");
+  return {id + number + "V", r};
+}
+
+std::string Invoice(const std::string& number, char letter) {
+  std::string r(124, ' ');
+  PutBytes(r, 1, "I" + number + std::string(1, letter));
+  return r;
+}
+
+Records InvoiceRecords(const std::string& number, const TestCustomer& c, const std::string& terms,
+                       const std::vector<std::pair<double, std::string>>& lines) {
+  const CommonArea common = FreshCommonArea(kRunDate);
+  std::string a = Invoice(number, 'A');
+  PutBytes(a, 9, PackInt2(EndingDay()));
+  PutBytes(a, 11, c.id);
+  PutBytes(a, 17, FixedWidth(c.name, 25));
+  PutBytes(a, 42, FixedWidth(c.address1, 25));
+  PutBytes(a, 67, FixedWidth(c.address2, 25));
+  PutBytes(a, 92, FixedWidth(c.address3, 25));
+  std::string b = Invoice(number, 'B');
+  PutBytes(b, 23, "12/22/26");
+  PutBytes(b, 39, terms);
+  std::vector<std::pair<std::string, std::string>> records{{number + "IA", a}, {number + "IB", b}};
+  for (const auto& [cents, memo] : lines) {
+    std::string v = Invoice(number, 'L');
+    PutBytes(v, 9, "V");
+    PutBytes(v, 11, PackNumber(cents));
+    PutBytes(v, 16, PackAmount4(static_cast<double>(kCreditAccount), common));
+    PutBytes(v, 20, PackAmount4(static_cast<double>(kDebitAccount), common));
+    PutBytes(v, 24, " SVC. CHG.");
+    PutBytes(v, 34, "E");
+    std::string m = Invoice(number, 'L');
+    PutBytes(m, 9, "M");
+    PutBytes(m, 10, FixedWidth(memo, 24));
+    records.emplace_back(number + "IL", v);
+    records.emplace_back(number + "IL", m);
+  }
+  return records;
+}
+
+std::string GlEntry(long long account, const std::string& reference, double debit, double credit) {
+  std::string r(40, ' ');
+  PutBytes(r, 1, Digits(account, 6));
+  PutBytes(r, 7, "R");
+  PutBytes(r, 8, reference);
+  PutBytes(r, 14, PackInt2(EndingDay()));
+  PutBytes(r, 16, "SERV. CHG.");
+  PutBytes(r, 26, PackNumber(debit));
+  PutBytes(r, 31, PackNumber(credit));
+  return r;
+}
+
+Records KeyedRecords(const std::string& file) {
+  Records out = ReadAllRecords(file);
+  for (auto& [key, record] : out) key.erase(key.find_last_not_of(' ') + 1);
+  return out;
+}
+
+Records OfType(Records records, char type) {
+  std::erase_if(records, [&](const auto& r) { return r.first.back() != type; });
+  return records;
 }
 
 }  // namespace qm::testing

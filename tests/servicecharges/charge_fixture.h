@@ -70,6 +70,43 @@ std::string ItemKey(const TestItem& i);
 std::string ItemBytes(const TestItem& i);
 void AddItem(const TestItem& i);
 
+// The company of the session tests (average daily balance, 18 % for code 1,
+// 12 % for code 2, automatic numbers from 000041, run 11/22/26-12/22/26):
+//  B00001 balance forward 200.00 since 10/01/26 and 50.00 due 12/02/26:
+//         sum 200 x 30 + 50 x 20 = 7000, average 233.33, charge 3.45;
+//  B00002 charged on the ending date already: skipped;
+//  R00001 invoice 000100 of 100.00 paid on 12/07/26 (0.74) and invoice
+//         000101 of 300.00 due 12/12/26 (300 x 10 / 30 = 100.00, 1.48);
+//  R00002 service-charge code 0: no rate;
+//  R00003 last charged 12/02/26 (20 days), 500.00 due before that: 4.93.
+struct MainCompany {
+  TestCustomer b1{"B00001", "BAYVIEW HARDWARE", 'B', '1', '1'};
+  TestCustomer b2{"B00002", "BLUE LAKE MOTORS", 'B', '1'};
+  TestCustomer r1{"R00001", "RIVERSIDE FARMS", 'R', '1', '1'};
+  TestCustomer r2{"R00002", "ROCKWELL SUPPLY", 'R', '0'};
+  TestCustomer r3{"R00003", "REDWOOD CAFE", 'R', '1', '2'};
+  explicit MainCompany(const ChargeCompanySpec& spec = {});
+};
+
+using Records = std::vector<std::pair<std::string, std::string>>;
+
+// Records as the layouts give them after a final run ending 12/22/26.
+// A customer after its posting: balance and year-to-date debits up by the
+// charge; last debit and last service charge = the charge on the ending date.
+std::string Posted(const TestCustomer& c, double charge);
+std::pair<std::string, std::string> ChargeItem(const std::string& id, const std::string& number,
+                                               double charge);
+// The invoice of a customer: "A", "B", then a charge line and a memo line
+// for each (cents, memo).
+Records InvoiceRecords(const std::string& number, const TestCustomer& c, const std::string& terms,
+                       const std::vector<std::pair<double, std::string>>& lines);
+std::string GlEntry(long long account, const std::string& reference, double debit, double credit);
+
+// Every (key, record) of a keyed file in key order, keys without their padding.
+Records KeyedRecords(const std::string& file);
+// Only the records whose key ends in the type letter.
+Records OfType(Records records, char type);
+
 // Adds records (key, record) to a keyed file.
 void AddRecords(const std::string& file,
                 const std::vector<std::pair<std::string, std::string>>& records);
