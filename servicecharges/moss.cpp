@@ -4,14 +4,16 @@
 
 #include "console/dates.h"
 #include "files/company.h"
-#include "files/company_records.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
-#include "files/slots.h"
+#include "files/system_record.h"
 #include "servicecharges/moss_screens.h"
 #include "servicecharges/run_parameters.h"
+#include "shared/lookups.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -21,7 +23,6 @@ namespace {
 
 constexpr int kGlSlot = 1;
 constexpr int kCustomerSlot = 2;
-constexpr int kReadOnlyMode = 3;
 constexpr int kDefaultPeriod = 30;
 constexpr int kProgramNotFound = 53;  // run-time error: a program file is missing
 constexpr const char* kDefineThese =
@@ -46,8 +47,6 @@ struct Moss {
   bool reportsForced = false;
   bool invoicingInstalled = false;
   ArOptions options;
-  std::string dataPath;
-  std::string generation;
   RunParameters run;
   // The answers as last given, shown again when the user comes back.
   int reportAnswer = -1;
@@ -63,36 +62,20 @@ char Method(const Moss& m) {
   return m.options.averageOrEnding.empty() ? 'E' : m.options.averageOrEnding[0];
 }
 
-// A record of the company file into slot 1; false when it is not on file.
-bool FoundCompanyRecord(Program& p, std::string_view key) {
-  const int st = ReadCompanyRecord(p, kCompanySlot, key);
-  if (st == status::kKeyNotFound) return false;
-  if (st != 0) ErrorHandler(p);
-  return true;
-}
-
-void ReadCompanyValues(Moss& m) {
+// The values of the company header and the A/R system record; the files are
+// the G/L distribution file and the customer file, both only read.
+std::vector<DataFile> TakeStartValues(Moss& m, const StartRecords& records) {
   Program& p = m.p;
   const std::string& company = p.common.CompanyId;
-  OpenCompanyFile(p, kReadOnlyMode);
-  if (!FoundCompanyRecord(p, kCompanyHeaderKey)) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  const std::string header = p.files.slot(kCompanySlot).RecText;
-  p.report.CompanyName = CompanyNameOf(header);
-  m.invoicingInstalled = ModuleFlag(header, "SI") == 'Y';
-  if (!FoundCompanyRecord(p, kArKey)) {
-    ShowMessage(p, "A/R SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  const std::string ar = p.files.slot(kCompanySlot).RecText;
-  m.options = ReadArOptions(ar, p.common);
+  m.invoicingInstalled = ModuleFlag(records.header, "SI") == 'Y';
+  m.options = ReadArOptions(records.system, p.common.AmountConstants);
   m.reportsForced = m.options.forceControlReports != 0;
-  m.dataPath = ArDataPath(ar);
-  m.generation = ArGenerationDigits(ar);
-  UnlockRecord(p, kCompanySlot);
-  CloseAll(p);
+  const std::string dataPath = DataPathOf(records.system);
+  const std::string generation = GetText(records.system, arfield::kGeneration);
+  return {{GlDistributionFileName(dataPath, company), ServiceChargeGlFileDescription(company),
+           kOpenReadOnly},
+          {CustomerFileName(dataPath, generation, company), "CUSTOMER FILE FOR " + company,
+           kOpenReadOnly}};
 }
 
 void RefuseUnlessChargesDefined(Moss& m) {
@@ -122,18 +105,6 @@ void RequireRecords(Program& p, int slot) {
   }
 }
 
-void OpenFiles(Moss& m) {
-  Program& p = m.p;
-  const std::string& company = p.common.CompanyId;
-  DefineFile(p, kGlSlot, GlDistributionFileName(m.dataPath, company),
-             ServiceChargeGlFileDescription(company), kReadOnlyMode);
-  DefineFile(p, kCustomerSlot, CustomerFileName(m.dataPath, m.generation, company),
-             "CUSTOMER FILE FOR " + company, kReadOnlyMode);
-  OpenAll(p);
-  RequireRecords(p, kGlSlot);
-  RequireRecords(p, kCustomerSlot);
-}
-
 // The run credits the first account of "V " and debits the second.
 void TakeServiceChargeAccounts(Moss& m) {
   Program& p = m.p;
@@ -143,7 +114,7 @@ void TakeServiceChargeAccounts(Moss& m) {
     ShowMessage(p, "G/L ACCOUNT RECORDS NOT SET UP FOR SERVICE CHARGE");
     EndProgram(p);
   }
-  if (st != 0) ErrorHandler(p);
+  RequireDone(p, st);
   m.run.creditAccount = gl.firstAccount;
   m.run.debitAccount = gl.secondAccount;
 }
@@ -294,15 +265,15 @@ bool StartingDateAccepted(int startingDate, int endingDate, char method) {
 void RunMoss(Program& p) {
   using namespace moss;
   auto m = std::make_shared<Moss>(p);
-  BeginProgram(p, kBanner);
-  StartProgram(p);
-  InitFileServices(p.fileServices);
-  ReadCompanyValues(*m);
+  StartUp(p, {.banner = kBanner,
+              .readHeader = true,
+              .systemKey = kArKey,
+              .dataFiles = [&m](const StartRecords& r) { return TakeStartValues(*m, r); }});
   FillSetUpScripts(p, m->reportsForced);
   RefuseUnlessChargesDefined(*m);
-  OpenFiles(*m);
+  RequireRecords(p, kGlSlot);
+  RequireRecords(p, kCustomerSlot);
   TakeServiceChargeAccounts(*m);
-  ArmErrorTrap(p);
   AskQuestions(*m);
   StartSecondHalf(*m);
 }

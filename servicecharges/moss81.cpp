@@ -4,13 +4,14 @@
 #include <span>
 
 #include "console/dates.h"
+#include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
-#include "files/company_records.h"
 #include "files/customer.h"
+#include "files/gl_transfer.h"
 #include "files/keyed_group.h"
-#include "files/slots.h"
-#include "servicecharges/charge_records.h"
+#include "files/system_record.h"
+#include "files/temp_invoice.h"
 #include "servicecharges/charge_report.h"
 #include "servicecharges/charges.h"
 #include "servicecharges/moss81_screens.h"
@@ -18,6 +19,9 @@
 #include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/posting.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -28,11 +32,6 @@ namespace {
 constexpr int kCustomerSlot = 1;
 constexpr int kItemSlot = 2;
 constexpr int kGlTransferSlot = 3;
-constexpr int kInvoiceSlot = 4;
-constexpr int kReadOnlyMode = 3;
-constexpr int kSharedMode = 4;
-constexpr int kItemKeyLength = 13;
-constexpr int kInvoiceNumberLength = 6;
 constexpr std::string_view kTermsCodes = "01234";
 
 // One customer as the run works on it.
@@ -43,8 +42,8 @@ struct CustomerRun {
   std::string record;  // as read when the customer came up
   ChargeCustomer values;
   CustomerPeriod period;
-  std::string invoiceNumber;                                        // empty until one is assigned
-  double total = 0;                                                 // the customer's total charge
+  std::string invoiceNumber;  // empty until one is assigned
+  double total = 0;           // the customer's total charge, currency units
   std::vector<std::pair<std::string, std::string>> invoiceRecords;  // key, record
 };
 
@@ -56,8 +55,6 @@ struct Moss81 {
   ChargeRules rules;
   BillingPeriod period;
   ArOptions options;
-  std::string dataPath;
-  std::string generation;
   bool autoNumbering = false;
   int nextInvoice = 0;
   std::string startingText;
@@ -65,6 +62,7 @@ struct Moss81 {
   ChargeReport report;
   int invoiceSlot = 0;  // 0: no invoices in this run
   int companySlot = 0;  // the company file, for the next invoice number of a final run
+  std::vector<int> postingSlots;
   int customersTotal = 0;
   int customersDone = 0;
   CustomerRun c;
@@ -78,44 +76,10 @@ FileSlot& Slot(Program& p, int slot) {
   return p.files.slot(static_cast<std::size_t>(slot));
 }
 
-// Runs a keyed-file call whose status must be 0; anything else goes to the
-// error handler.
-void Require(Program& p, int st) {
-  if (st != 0) ErrorHandler(p);
-}
-
 // ------------------------------------------------------------------ start-up
 
-bool FoundCompanyRecord(Program& p, std::string_view key) {
-  const int st = ReadCompanyRecord(p, kCompanySlot, key);
-  if (st == status::kKeyNotFound) return false;
-  Require(p, st);
-  return true;
-}
-
-void ReadCompanyValues(Moss81& m) {
-  Program& p = m.p;
-  const std::string& company = p.common.CompanyId;
-  OpenCompanyFile(p, kReadOnlyMode);
-  if (!FoundCompanyRecord(p, kCompanyHeaderKey)) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  p.report.CompanyName = CompanyNameOf(Slot(p, kCompanySlot).RecText);
-  if (!FoundCompanyRecord(p, kArKey)) {
-    ShowMessage(p, "A/R SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  const std::string ar = Slot(p, kCompanySlot).RecText;
-  m.options = ReadArOptions(ar, p.common);
-  m.dataPath = ArDataPath(ar);
-  m.generation = ArGenerationDigits(ar);
-  UnlockRecord(p, kCompanySlot);
-  CloseAll(p);
-}
-
-void TakeOptions(Moss81& m) {
-  const ArOptions& o = m.options;
+void TakeOptions(Moss81& m, const std::string& ar) {
+  const ArOptions& o = m.options = ReadArOptions(ar, m.p.common.AmountConstants);
   ChargeRules& r = m.rules;
   r.customerTypes = static_cast<char>('0' + o.customerType);
   r.minimumCharge = o.minimumCharge / 100;
@@ -130,35 +94,38 @@ void TakeOptions(Moss81& m) {
   m.endingText = DaysToDate(m.run.endingDate);
 }
 
-void OpenFiles(Moss81& m) {
-  Program& p = m.p;
-  const std::string& company = p.common.CompanyId;
-  // A trial run writes nothing: its files are opened for reading only.
-  const int mode = m.run.finalRun ? kSharedMode : kReadOnlyMode;
-  DefineFile(p, kCustomerSlot, CustomerFileName(m.dataPath, m.generation, company),
-             CustomerFileDescription(company), mode);
-  DefineFile(p, kItemSlot, DataFileName(m.dataPath, "ARTRN" + m.generation, company),
-             "ACCOUNTS RECEIVABLE TRANSACTION FILE FOR " + company, mode);
-  DefineFile(p, kGlTransferSlot, DataFileName(m.dataPath, "TGLT", company),
-             "TEMP. G/L TRANS. FILE FOR " + company, mode);
-  int last = kGlTransferSlot;
+// The files of the run: customers, items, G/L transfers, the invoices when
+// the run makes them and, in a final run with automatic numbers, the company
+// file, whose A/R record keeps the next number with each customer posted. A
+// trial run writes nothing: its files are opened for reading only.
+std::vector<DataFile> TakeStartValues(Moss81& m, const StartRecords& records) {
+  const std::string& company = m.p.common.CompanyId;
+  TakeOptions(m, records.system);
+  const std::string dataPath = DataPathOf(records.system);
+  const std::string generation = GetText(records.system, arfield::kGeneration);
+  const int mode = m.run.finalRun ? kOpenShared : kOpenReadOnly;
+  std::vector<DataFile> files{
+      {CustomerFileName(dataPath, generation, company), CustomerFileDescription(company), mode},
+      {ItemFileName(dataPath, generation, company), ItemFileDescription(company), mode},
+      {GlTransferFileName(dataPath, company), GlTransferFileDescription(company), mode}};
+  m.postingSlots = {kCustomerSlot, kItemSlot, kGlTransferSlot};
   if (m.run.invoiceMode > kNoInvoices) {
-    DefineFile(p, kInvoiceSlot, DataFileName(m.dataPath, "SITIF", company),
-               "INVOICE FILE FOR " + company, mode);
-    m.invoiceSlot = last = kInvoiceSlot;
+    files.push_back({ProductInvoiceFileName(dataPath, company),
+                     ServiceChargeInvoiceFileDescription(company), mode});
+    m.invoiceSlot = static_cast<int>(files.size());
+    m.postingSlots.push_back(m.invoiceSlot);
   }
-  // A final run keeps the next invoice number in the A/R system record with
-  // each customer it posts.
   if (m.run.finalRun && m.autoNumbering) {
-    m.companySlot = last + 1;
-    DefineFile(p, m.companySlot, CompanyFileName(company), "COMPANY FILE FOR " + company,
-               kSharedMode);
+    files.push_back({CompanyFileName(company), CompanyFileDescription(company), kOpenShared});
+    m.companySlot = static_cast<int>(files.size());
+    m.postingSlots.push_back(m.companySlot);
   }
-  OpenAll(p);
-  for (int slot = kCustomerSlot; slot <= last; ++slot) CheckFile(p, slot);
-  p.files.SlotsInUse = m.companySlot != 0 ? m.companySlot : last;
+  return files;
+}
+
+void CountCustomers(Moss81& m) {
   std::string block;
-  if (FileInfo(p.fileServices, Slot(p, kCustomerSlot).FileHandle, block) == 0)
+  if (FileInfo(m.p.fileServices, Slot(m.p, kCustomerSlot).FileHandle, block) == 0)
     m.customersTotal = static_cast<int>(InfoRecordsInUse(block));
 }
 
@@ -195,46 +162,35 @@ void TakeCustomer(Moss81& m, const std::string& record) {
   CustomerRun& c = m.c;
   c = CustomerRun{};
   c.record = record;
-  const FieldLayout& f = CustomerLayout();
-  c.id = f.get(record, custfield::kId);
-  c.name = f.get(record, custfield::kName);
-  const std::string type = f.get(record, custfield::kAccountType);
-  c.values.accountType = type[0];
+  c.id = GetText(record, custfield::kId);
+  c.name = GetText(record, custfield::kName);
+  c.values.accountType = GetText(record, custfield::kAccountType)[0];
   c.typeText = c.values.accountType == kBalanceForwardAccount ? "BAL FWD" : "REGULAR";
-  c.values.serviceChargeCode = f.get(record, custfield::kServiceChargeCode)[0];
-  c.values.lastServiceChargeDate = CustomerDate(record, custfield::kLastServiceChargeDate);
-  c.values.balanceForward = CustomerAmount(record, custfield::kBalanceForward) / 100;
+  c.values.serviceChargeCode = GetText(record, custfield::kServiceChargeCode)[0];
+  c.values.lastServiceChargeDate = GetInt(record, custfield::kLastServiceChargeDate);
+  c.values.balanceForward = GetAmount(record, custfield::kBalanceForward) / 100;
   c.values.serviceChargesInBalanceForward =
-      CustomerAmount(record, custfield::kServiceChargesInBalanceForward) / 100;
-  c.values.balanceForwardDate = CustomerDate(record, custfield::kBalanceForwardDate);
+      GetAmount(record, custfield::kServiceChargesInBalanceForward) / 100;
+  c.values.balanceForwardDate = GetInt(record, custfield::kBalanceForwardDate);
 }
 
-// The customer's items in key order: an exact search for the ID, then the
-// next keys while they are 13-character keys of this customer. Items that
-// cannot be read are left out.
+// The customer's items in key order; items that cannot be read are left out.
 std::vector<ChargeItem> ReadItems(Moss81& m) {
   Program& p = m.p;
   FileSlot& s = Slot(p, kItemSlot);
   std::vector<ChargeItem> items;
-  s.KeyText = FixedWidth(m.c.id, kMaxKeyLength);
-  int st = FindKey(p, kItemSlot, findmode::kExact);
-  while ((st == 0 || st == status::kKeyNotFound) && s.RecPtr != 0) {
-    const std::string key = s.KeyText.substr(0, s.KeyText.find_last_not_of(' ') + 1);
-    if (key.size() != kItemKeyLength || key.compare(0, kCustomerIdLength, m.c.id) != 0) break;
+  ItemWalk walk{p.fileServices, s, m.c.id};
+  for (int st = walk.First(); st == 0; st = walk.Next()) {
     const int read = ReadRecord(p, kItemSlot);
-    if (read != 0 && read != status::kNoRecord) ErrorHandler(p);
-    if (read == 0) {
-      ChargeItem item;
-      item.document = key.substr(kCustomerIdLength, kInvoiceNumberLength);
-      item.type = key[kItemKeyLength - 1];
-      item.dueDate = UnpackInt2(std::string_view(s.RecText).substr(16, 2));
-      item.amount = UnpackNumber(std::string_view(s.RecText).substr(22, kPackedNumberSize)) / 100;
-      items.push_back(item);
-    }
-    st = FindKey(p, kItemSlot, findmode::kNext);
+    if (read == status::kNoRecord) continue;
+    RequireDone(p, read);
+    const Item item = DecodeItem(s.RecText);
+    items.push_back({item.document, item.typeLetter, item.dueDate, item.amount / 100});
   }
-  if (st != 0 && st != status::kKeyNotFound && st != status::kNoNextKey && st != status::kFileEmpty)
+  if (walk.endStatus != status::kNoNextKey) {
+    p.FileStatus = walk.endStatus;
     ErrorHandler(p);
+  }
   return items;
 }
 
@@ -253,8 +209,7 @@ void Review(Moss81& m, const Charge& ch, double& charge) {
   std::vector<FieldVar> vars{id, name, type};
   if (IsRegular(c)) vars.emplace_back(document);
   vars.insert(vars.end(), {FieldVar(rate), FieldVar(subject), FieldVar(shown)});
-  p.VarCount = static_cast<int>(vars.size());
-  p.KeyCode = RunScreen(p.console, ReviewScript(IsRegular(c)), std::span<const FieldVar>(vars));
+  RunScreen(p, ReviewScript(IsRegular(c)), std::span<const FieldVar>(vars));
   for (;;) {
     int accept = -1;
     RunScreen(p, kAcceptQuestion, {accept});
@@ -306,31 +261,46 @@ bool GetsInvoice(const Moss81& m) {
 }
 
 std::string TermsDescription(const Moss81& m) {
-  const std::string code = CustomerLayout().get(m.c.record, custfield::kTermsCode);
+  const std::string code = GetText(m.c.record, custfield::kTermsCode);
   const auto at = kTermsCodes.find(code[0]);
   return at == std::string_view::npos ? std::string(11, ' ') : m.options.termsDescription[at];
+}
+
+void KeepInvoiceRecord(Moss81& m, char letter, const std::string& record) {
+  m.c.invoiceRecords.emplace_back(InvoiceKey(m.c.invoiceNumber, kInvoiceDocument, letter), record);
 }
 
 // The invoice records of one charge, kept until the customer is posted.
 void AddInvoiceLines(Moss81& m, double charge, const std::string& memo) {
   if (!GetsInvoice(m)) return;
+  Program& p = m.p;
   CustomerRun& c = m.c;
-  const std::string& number = c.invoiceNumber;
+  std::string record;
   if (c.invoiceRecords.empty()) {
-    const FieldLayout& f = CustomerLayout();
-    const InvoiceCustomer who{c.id, c.name, f.get(c.record, custfield::kAddress1),
-                              f.get(c.record, custfield::kAddress2),
-                              f.get(c.record, custfield::kAddress3)};
-    c.invoiceRecords.emplace_back(InvoiceKey(number, 'A'),
-                                  InvoiceHeaderA(number, m.run.endingDate, who));
-    c.invoiceRecords.emplace_back(InvoiceKey(number, 'B'),
-                                  InvoiceHeaderB(number, m.endingText, TermsDescription(m)));
+    const InvoiceHeader header{m.run.endingDate,
+                               c.id,
+                               c.name,
+                               GetText(c.record, custfield::kAddress1),
+                               GetText(c.record, custfield::kAddress2),
+                               GetText(c.record, custfield::kAddress3)};
+    RequireDone(p, NewInvoiceRecord(c.invoiceNumber, kInvoiceDocument, kHeaderRecord, record));
+    RequireDone(p, PutInvoiceHeader(record, header));
+    KeepInvoiceRecord(m, kHeaderRecord, record);
+    NextInvoiceRecord(record, kTermsRecord);
+    RequireDone(p, PutInvoiceTerms(record, m.run.endingDate, TermsDescription(m)));
+    KeepInvoiceRecord(m, kTermsRecord, record);
+  } else {
+    record = c.invoiceRecords.back().second;
   }
-  c.invoiceRecords.emplace_back(
-      InvoiceKey(number, 'L'),
-      InvoiceChargeLine(number, static_cast<double>(RoundCents(charge)), m.run.creditAccount,
-                        m.run.debitAccount, m.p.common));
-  c.invoiceRecords.emplace_back(InvoiceKey(number, 'L'), InvoiceMemoLine(number, memo));
+  const auto cents = static_cast<double>(RoundCents(charge));
+  NextInvoiceRecord(record, kLineRecord);
+  RequireDone(
+      p, PutChargeLine(record, ServiceChargeLine(cents, m.run.creditAccount, m.run.debitAccount),
+                       p.common.AmountConstants));
+  KeepInvoiceRecord(m, kLineRecord, record);
+  NextInvoiceRecord(record, kLineRecord);
+  RequireDone(p, PutMemoLine(record, memo));
+  KeepInvoiceRecord(m, kLineRecord, record);
 }
 
 void CompleteCharge(Moss81& m, const Charge& ch) {
@@ -364,112 +334,89 @@ void CompleteCharge(Moss81& m, const Charge& ch) {
 
 // ------------------------------------------------------------------ posting
 
-bool GetsGlTransfer(const Moss81& m) {
-  return !GetsInvoice(m);
-}
-
-// The status of a change inside the customer's group must be 0; otherwise the
-// group is dropped (nothing of the customer is changed) and the error handler
-// takes over.
-void InGroup(Program& p, int st) {
-  if (st == 0) return;
-  AbandonGroup(p.fileServices);
-  p.FileStatus = st;
-  ErrorHandler(p);
-}
-
 void Add(Program& p, int slot, const std::string& key, const std::string& record) {
   FileSlot& s = Slot(p, slot);
   s.KeyText = key;
   s.RecText = record;
-  InGroup(p, AddKey(p, slot));
+  RequireDone(p, AddKey(p, slot));
 }
 
-// Every file a posting may change, for the group.
-std::vector<int> PostingHandles(Moss81& m) {
-  std::vector<int> handles;
-  for (const int slot : {kCustomerSlot, kItemSlot, kGlTransferSlot, m.invoiceSlot, m.companySlot})
-    if (slot != 0) handles.push_back(Slot(m.p, slot).FileHandle);
-  return handles;
-}
-
-void BeginPosting(Moss81& m) {
+void BeginCustomerPosting(Moss81& m) {
   Program& p = m.p;
-  const std::vector<int> handles = PostingHandles(m);
-  for (;;) {
-    const int st = BeginGroup(p.fileServices, ".", p.common.CompanyId, handles);
-    if (st == 0) return;
-    p.FileStatus = st;
-    if (st != status::kInUse) ErrorHandler(p);
-    ShowMessage(p, p.common.FileInUseText);  // another user holds a file; try again
-  }
+  while (BeginPosting(p, m.postingSlots) == status::kInUse)
+    ShowMessage(p, p.common.FileInUseText);  // another user holds a file: try again
 }
 
-bool PostCustomerRecord(Moss81& m, double total) {
+// False when another run has posted the customer since it was read: its date
+// of last service charge has moved on.
+bool PostCustomerRecord(Moss81& m, double cents) {
   Program& p = m.p;
   using namespace custfield;
   FileSlot& s = Slot(p, kCustomerSlot);
   s.KeyText = m.c.id;
-  InGroup(p, FindKey(p, kCustomerSlot, findmode::kExact));
-  InGroup(p, ReadRecord(p, kCustomerSlot));
+  RequireDone(p, FindKey(p, kCustomerSlot, findmode::kExact));
+  RequireDone(p, ReadRecord(p, kCustomerSlot));
   std::string& record = s.RecText;
-  // Another run that posted the customer meanwhile has moved the date on.
-  if (CustomerDate(record, kLastServiceChargeDate) != m.c.values.lastServiceChargeDate)
-    return false;
+  if (GetInt(record, kLastServiceChargeDate) != m.c.values.lastServiceChargeDate) return false;
   const int ending = m.run.endingDate;
-  SetCustomerAmount(record, kCurrentBalance, CustomerAmount(record, kCurrentBalance) + total);
-  SetCustomerDate(record, kLastDebitDate, ending);
-  SetCustomerAmount(record, kLastDebitAmount, total);
-  SetCustomerAmount(record, kYtdDebits, CustomerAmount(record, kYtdDebits) + total);
-  SetCustomerAmount(record, kLastServiceCharge, total);
-  SetCustomerDate(record, kLastServiceChargeDate, ending);
-  InGroup(p, WriteRecord(p, kCustomerSlot));
+  RecordPuts put{record};
+  put.Amount(kCurrentBalance, GetAmount(record, kCurrentBalance) + cents);
+  put.Int(kLastDebitDate, ending);
+  put.Amount(kLastDebitAmount, cents);
+  put.Amount(kYtdDebits, GetAmount(record, kYtdDebits) + cents);
+  put.Amount(kLastServiceCharge, cents);
+  put.Int(kLastServiceChargeDate, ending);
+  RequireDone(p, put.status);
+  RequireDone(p, WriteRecord(p, kCustomerSlot));
   return true;
+}
+
+void PostItem(Moss81& m, double cents) {
+  const CustomerRun& c = m.c;
+  std::string record;
+  RequireDone(m.p,
+              BuildItem(ServiceChargeItem(c.id, c.invoiceNumber, m.run.endingDate, cents), record));
+  Add(m.p, kItemSlot, ItemKey(c.id, c.invoiceNumber, kServiceChargeLetter), record);
+}
+
+void PostGlTransfers(Moss81& m, double cents) {
+  const GlTransferPair pair = ServiceChargeTransfers(m.run.creditAccount, m.run.debitAccount,
+                                                     m.c.invoiceNumber, m.run.endingDate, cents);
+  for (const GlTransfer* entry : {&pair.credit, &pair.debit}) {
+    std::string record;
+    RequireDone(m.p, BuildGlTransfer(*entry, record));
+    Add(m.p, kGlTransferSlot, GlTransferKey(entry->account), record);
+  }
 }
 
 void PostNextInvoiceNumber(Moss81& m, int nextInvoice) {
   Program& p = m.p;
   FileSlot& s = Slot(p, m.companySlot);
   s.KeyText = std::string(kArKey);
-  InGroup(p, FindKey(p, m.companySlot, findmode::kExact));
-  InGroup(p, ReadRecord(p, m.companySlot));
-  const std::string next = Digits(nextInvoice, kInvoiceNumberLength);
-  s.RecText.replace(arpos::kStartingNumber - 1, next.size(), next);
-  InGroup(p, WriteRecord(p, m.companySlot));
+  RequireDone(p, FindKey(p, m.companySlot, findmode::kExact));
+  RequireDone(p, ReadRecord(p, m.companySlot));
+  RequireDone(p, PutInt(s.RecText, arfield::kStartingNumber, nextInvoice));
+  RequireDone(p, WriteRecord(p, m.companySlot));
 }
 
 // The customer's final posting, all of it or nothing: the customer record,
 // the service-charge item, the invoice records or the G/L transfer entries,
-// and the next invoice number. False when another run has posted the
-// customer since it was read; nothing is changed then.
+// and the next invoice number. False when nothing was posted because another
+// run has posted the customer meanwhile.
 bool PostCustomer(Moss81& m, int nextInvoice) {
   Program& p = m.p;
   CustomerRun& c = m.c;
-  const double total = static_cast<double>(RoundCents(c.total));
-  const int ending = m.run.endingDate;
-  BeginPosting(m);
-  if (!PostCustomerRecord(m, total)) {
-    AbandonGroup(p.fileServices);
+  const auto cents = static_cast<double>(RoundCents(c.total));
+  BeginCustomerPosting(m);
+  if (!PostCustomerRecord(m, cents)) {
+    DropPosting(p);
     return false;
   }
-  Add(p, kItemSlot, ServiceChargeItemKey(c.id, c.invoiceNumber),
-      ServiceChargeItem(c.id, c.invoiceNumber, ending, total));
-  for (const auto& [key, invoiceRecord] : c.invoiceRecords)
-    Add(p, m.invoiceSlot, key, invoiceRecord);
-  if (GetsGlTransfer(m)) {
-    const std::string credit =
-        GlTransferEntry(m.run.creditAccount, c.invoiceNumber, ending, 0, -total);
-    const std::string debit =
-        GlTransferEntry(m.run.debitAccount, c.invoiceNumber, ending, total, 0);
-    Add(p, kGlTransferSlot, credit.substr(0, 6), credit);
-    Add(p, kGlTransferSlot, debit.substr(0, 6), debit);
-  }
+  PostItem(m, cents);
+  for (const auto& [key, record] : c.invoiceRecords) Add(p, m.invoiceSlot, key, record);
+  if (!GetsInvoice(m)) PostGlTransfers(m, cents);
   if (m.companySlot != 0) PostNextInvoiceNumber(m, nextInvoice);
-  const int st = CommitGroup(p.fileServices);
-  if (st != 0) {
-    p.FileStatus = st;
-    ErrorHandler(p);
-  }
+  EndPosting(p);
   return true;
 }
 
@@ -525,7 +472,7 @@ void CustomerLoop(Moss81& m) {
   ShowProgress(m);
   while (st == 0 || st == status::kNoPrevKey || st == status::kKeyNotFound) {
     StopWhenFull(m);
-    Require(p, ReadRecord(p, kCustomerSlot));
+    RequireDone(p, ReadRecord(p, kCustomerSlot));
     ChargeCustomer(m, s.RecText);
     ++m.customersDone;
     ShowProgress(m);
@@ -536,12 +483,11 @@ void CustomerLoop(Moss81& m) {
 
 void SaveNextInvoiceNumber(Moss81& m) {
   Program& p = m.p;
-  OpenCompanyFile(p, kSharedMode);
-  const std::string next = Digits(m.nextInvoice, kInvoiceNumberLength);
+  OpenCompanyFile(p, kOpenShared);
   const int st = UpdateCompanyRecord(p, kCompanySlot, kArKey, [&](std::string& ar) {
-    ar.replace(arpos::kStartingNumber - 1, next.size(), next);
+    return PutInt(ar, arfield::kStartingNumber, m.nextInvoice);
   });
-  if (st != 0) ErrorHandler(p);
+  RequireDone(p, st);
   CloseAll(p);
 }
 
@@ -565,11 +511,9 @@ int NextInvoiceNumber(int current, int endingNumber, int resetNumber) {
 void RunMoss81(Program& p) {
   using namespace moss;
   auto m = std::make_shared<Moss81>(p);
-  BeginProgram(p, kSecondHalfBanner);
-  StartProgram(p);
-  InitFileServices(p.fileServices);
   const std::optional<RunParameters> run = ReadRunParameters(p.common);
   if (!run) {
+    StartUp(p, {.banner = kSecondHalfBanner, .companyOpenMode = 0});
     ShowMessage(p, "START THE SERVICE CHARGE RUN FROM SERVICE CHARGES ON THE A/R MENU");
     EndProgram(p);
   }
@@ -579,10 +523,11 @@ void RunMoss81(Program& p) {
     p.FileStatus = SettleGroups(".", p.common.CompanyId);
     if (p.FileStatus != 0) ErrorHandler(p);
   }
-  ReadCompanyValues(*m);
-  TakeOptions(*m);
-  OpenFiles(*m);
-  ArmErrorTrap(p);
+  StartUp(p, {.banner = kSecondHalfBanner,
+              .readHeader = true,
+              .systemKey = kArKey,
+              .dataFiles = [&m](const StartRecords& r) { return TakeStartValues(*m, r); }});
+  CountCustomers(*m);
   StartReport(*m);
   CustomerLoop(*m);
   EndOfRun(*m);

@@ -30,6 +30,13 @@ void MakeKeyedFile(const std::string& name, int recordLength, int records) {
   ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0);
 }
 
+// A value in the 4-character amount form of the standard constants.
+std::string Amount4(double value) {
+  std::string text;
+  EXPECT_EQ(PackAmount4(value, AmountForm{}, text), 0);
+  return text;
+}
+
 void CopyProgram(const std::string& name) {
   const std::string from = std::string(QM_SYSTEM_DIR) + "/" + name;
   std::filesystem::copy_file(from, "system/" + name,
@@ -62,8 +69,7 @@ ArOptions ChargeCompanySpec::DefaultChargeOptions() {
 void MakeChargeCompany(const ChargeCompanySpec& spec) {
   CompanyHeaderFields header;
   header.name = "MOSSY ROCK INC";
-  const CommonArea common = FreshCommonArea(kRunDate);
-  MakeCompanyFile(kCompany, header, {{"AR", NewArRecord("", ArFileCounts{}, spec.options, common)}},
+  MakeCompanyFile(kCompany, header, {{"AR", NewArRecordForTest("", ArFileCounts{}, spec.options)}},
                   spec.invoicing ? "NNYYNNNN" : "NNYNNNNN");
   MakeKeyedFile(kCustomers, 256, spec.customerCapacity);
   MakeKeyedFile(kItems, 42, spec.itemCapacity);
@@ -73,8 +79,7 @@ void MakeChargeCompany(const ChargeCompanySpec& spec) {
   // The G/L distribution record: code, the two accounts (x 100 in the
   // 4-character amount form) and a text.
   auto glad = [&](const std::string& code, double first, double second) {
-    return std::make_pair(
-        code, code + PackAmount4(first, common) + PackAmount4(second, common) + "SERV CHG  ");
+    return std::make_pair(code, code + Amount4(first) + Amount4(second) + "SERV CHG  ");
   };
   std::vector<std::pair<std::string, std::string>> accounts{glad("X ", 2100, 2101)};
   if (spec.serviceChargeGlad)
@@ -247,7 +252,7 @@ std::string Posted(const TestCustomer& c, double charge) {
 
 std::pair<std::string, std::string> ChargeItem(const std::string& id, const std::string& number,
                                                double charge) {
-  std::string r(42, ' ');
+  std::string r(37, ' ');  // the fields; the file holds 42-byte records
   PutBytes(r, 1, id + number + "V");
   PutBytes(r, 14, " ");
   for (const int at : {15, 17, 19}) PutBytes(r, at, PackInt2(EndingDay()));
@@ -265,7 +270,6 @@ std::string Invoice(const std::string& number, char letter) {
 
 Records InvoiceRecords(const std::string& number, const TestCustomer& c, const std::string& terms,
                        const std::vector<std::pair<double, std::string>>& lines) {
-  const CommonArea common = FreshCommonArea(kRunDate);
   std::string a = Invoice(number, 'A');
   PutBytes(a, 9, PackInt2(EndingDay()));
   PutBytes(a, 11, c.id);
@@ -281,8 +285,8 @@ Records InvoiceRecords(const std::string& number, const TestCustomer& c, const s
     std::string v = Invoice(number, 'L');
     PutBytes(v, 9, "V");
     PutBytes(v, 11, PackNumber(cents));
-    PutBytes(v, 16, PackAmount4(static_cast<double>(kCreditAccount), common));
-    PutBytes(v, 20, PackAmount4(static_cast<double>(kDebitAccount), common));
+    PutBytes(v, 16, Amount4(static_cast<double>(kCreditAccount)));
+    PutBytes(v, 20, Amount4(static_cast<double>(kDebitAccount)));
     PutBytes(v, 24, " SVC. CHG.");
     PutBytes(v, 34, "E");
     std::string m = Invoice(number, 'L');
