@@ -1,5 +1,6 @@
 #include "servicecharges/moss81.h"
 
+#include <chrono>
 #include <memory>
 #include <span>
 
@@ -33,6 +34,11 @@ constexpr int kCustomerSlot = 1;
 constexpr int kItemSlot = 2;
 constexpr int kGlTransferSlot = 3;
 constexpr std::string_view kTermsCodes = "01234";
+// A run that asks nothing posts its customers in batches: each batch is one
+// posting of whole customers, committed together after this many customers
+// or this long, whichever comes first, and before anything is shown.
+constexpr int kBatchCustomers = 250;
+constexpr auto kBatchTime = std::chrono::milliseconds(200);
 
 // One customer as the run works on it.
 struct CustomerRun {
@@ -63,6 +69,10 @@ struct Moss81 {
   int invoiceSlot = 0;  // 0: no invoices in this run
   int companySlot = 0;  // the company file, for the next invoice number of a final run
   std::vector<int> postingSlots;
+  bool batching = false;  // final, no review, automatic numbers: nothing is asked
+  bool postingOpen = false;
+  int batchCustomers = 0;
+  std::chrono::steady_clock::time_point batchStart;
   int customersTotal = 0;
   int customersDone = 0;
   CustomerRun c;
@@ -87,6 +97,7 @@ void TakeOptions(Moss81& m, const std::string& ar) {
   r.method = o.averageOrEnding == "A" ? 'A' : 'E';
   for (std::size_t i = 0; i < r.rates.size(); ++i) r.rates[i] = o.chargePercent[i] / 100;
   m.autoNumbering = o.autoNumbering != 0;
+  m.batching = m.run.finalRun && !m.run.review && m.autoNumbering;
   if (m.autoNumbering)
     m.nextInvoice = o.startingNumber > o.endingNumber ? o.resetNumber : o.startingNumber;
   m.period = {m.run.startingDate, m.run.endingDate};
@@ -341,10 +352,30 @@ void Add(Program& p, int slot, const std::string& key, const std::string& record
   RequireDone(p, AddKey(p, slot));
 }
 
-void BeginCustomerPosting(Moss81& m) {
+// The posting the customer's writes go into: a new one, or in a batching run
+// the one still open.
+void OpenPosting(Moss81& m) {
   Program& p = m.p;
+  if (m.postingOpen) return;
   while (BeginPosting(p, m.postingSlots) == status::kInUse)
     ShowMessage(p, p.common.FileInUseText);  // another user holds a file: try again
+  m.postingOpen = true;
+  m.batchCustomers = 0;
+  m.batchStart = std::chrono::steady_clock::now();
+}
+
+// Commits the open posting, if any: every customer in it is then posted.
+void ClosePosting(Moss81& m) {
+  if (!m.postingOpen) return;
+  m.postingOpen = false;
+  EndPosting(m.p);
+}
+
+void CustomerPosted(Moss81& m) {
+  ++m.batchCustomers;
+  if (!m.batching || m.batchCustomers >= kBatchCustomers ||
+      std::chrono::steady_clock::now() - m.batchStart >= kBatchTime)
+    ClosePosting(m);
 }
 
 // False when another run has posted the customer since it was read: its date
@@ -401,22 +432,23 @@ void PostNextInvoiceNumber(Moss81& m, int nextInvoice) {
 
 // The customer's final posting, all of it or nothing: the customer record,
 // the service-charge item, the invoice records or the G/L transfer entries,
-// and the next invoice number. False when nothing was posted because another
-// run has posted the customer meanwhile.
+// and the next invoice number, in a posting of its own or of its batch. False
+// when nothing is posted because another run has posted the customer
+// meanwhile.
 bool PostCustomer(Moss81& m, int nextInvoice) {
   Program& p = m.p;
   CustomerRun& c = m.c;
   const auto cents = static_cast<double>(RoundCents(c.total));
-  BeginCustomerPosting(m);
+  OpenPosting(m);
   if (!PostCustomerRecord(m, cents)) {
-    DropPosting(p);
+    CustomerPosted(m);  // nothing of this customer was written
     return false;
   }
   PostItem(m, cents);
   for (const auto& [key, record] : c.invoiceRecords) Add(p, m.invoiceSlot, key, record);
   if (!GetsInvoice(m)) PostGlTransfers(m, cents);
   if (m.companySlot != 0) PostNextInvoiceNumber(m, nextInvoice);
-  EndPosting(p);
+  CustomerPosted(m);
   return true;
 }
 
@@ -450,6 +482,7 @@ void StopWhenFull(Moss81& m) {
   Program& p = m.p;
   for (const int slot : {kItemSlot, kGlTransferSlot, m.invoiceSlot}) {
     if (slot == 0 || !Slot(p, slot).FileFull) continue;
+    ClosePosting(m);
     FileOpenFailure(p, slot);
     EndProgram(p);
   }
@@ -493,6 +526,7 @@ void SaveNextInvoiceNumber(Moss81& m) {
 
 void EndOfRun(Moss81& m) {
   Program& p = m.p;
+  ClosePosting(m);
   CloseAll(p);
   ReportTotals(p, m.report);
   if (!m.report.applied) ShowMessage(p, "NO SERVICE CHARGES APPLIED");
