@@ -48,8 +48,9 @@ struct CustomerRun {
   std::string record;  // as read when the customer came up
   ChargeCustomer values;
   CustomerPeriod period;
-  std::string invoiceNumber;  // empty until one is assigned
-  double total = 0;           // the customer's total charge, currency units
+  bool readInPosting = false;  // read under the open posting's locks: still as read
+  std::string invoiceNumber;   // empty until one is assigned
+  double total = 0;            // the customer's total charge, currency units
   std::vector<std::pair<std::string, std::string>> invoiceRecords;  // key, record
 };
 
@@ -72,6 +73,7 @@ struct Moss81 {
   bool batching = false;  // final, no review, automatic numbers: nothing is asked
   bool postingOpen = false;
   int batchCustomers = 0;
+  int postedNextInvoice = -1;  // the next number to save with the open posting
   std::chrono::steady_clock::time_point batchStart;
   int customersTotal = 0;
   int customersDone = 0;
@@ -364,9 +366,22 @@ void OpenPosting(Moss81& m) {
   m.batchStart = std::chrono::steady_clock::now();
 }
 
-// Commits the open posting, if any: every customer in it is then posted.
+void PostNextInvoiceNumber(Moss81& m, int nextInvoice) {
+  Program& p = m.p;
+  FileSlot& s = Slot(p, m.companySlot);
+  s.KeyText = std::string(kArKey);
+  RequireDone(p, FindKey(p, m.companySlot, findmode::kExact));
+  RequireDone(p, ReadRecord(p, m.companySlot));
+  RequireDone(p, PutInt(s.RecText, arfield::kStartingNumber, nextInvoice));
+  RequireDone(p, WriteRecord(p, m.companySlot));
+}
+
+// Commits the open posting, if any, with the next invoice number after its
+// customers: every customer in it is then posted.
 void ClosePosting(Moss81& m) {
   if (!m.postingOpen) return;
+  if (m.postedNextInvoice >= 0) PostNextInvoiceNumber(m, m.postedNextInvoice);
+  m.postedNextInvoice = -1;
   m.postingOpen = false;
   EndPosting(m.p);
 }
@@ -384,9 +399,11 @@ bool PostCustomerRecord(Moss81& m, double cents) {
   Program& p = m.p;
   using namespace custfield;
   FileSlot& s = Slot(p, kCustomerSlot);
-  s.KeyText = m.c.id;
-  RequireDone(p, FindKey(p, kCustomerSlot, findmode::kExact));
-  RequireDone(p, ReadRecord(p, kCustomerSlot));
+  if (!m.c.readInPosting) {
+    s.KeyText = m.c.id;
+    RequireDone(p, FindKey(p, kCustomerSlot, findmode::kExact));
+    RequireDone(p, ReadRecord(p, kCustomerSlot));
+  }
   std::string& record = s.RecText;
   if (GetInt(record, kLastServiceChargeDate) != m.c.values.lastServiceChargeDate) return false;
   const int ending = m.run.endingDate;
@@ -420,16 +437,6 @@ void PostGlTransfers(Moss81& m, double cents) {
   }
 }
 
-void PostNextInvoiceNumber(Moss81& m, int nextInvoice) {
-  Program& p = m.p;
-  FileSlot& s = Slot(p, m.companySlot);
-  s.KeyText = std::string(kArKey);
-  RequireDone(p, FindKey(p, m.companySlot, findmode::kExact));
-  RequireDone(p, ReadRecord(p, m.companySlot));
-  RequireDone(p, PutInt(s.RecText, arfield::kStartingNumber, nextInvoice));
-  RequireDone(p, WriteRecord(p, m.companySlot));
-}
-
 // The customer's final posting, all of it or nothing: the customer record,
 // the service-charge item, the invoice records or the G/L transfer entries,
 // and the next invoice number, in a posting of its own or of its batch. False
@@ -447,7 +454,7 @@ bool PostCustomer(Moss81& m, int nextInvoice) {
   PostItem(m, cents);
   for (const auto& [key, record] : c.invoiceRecords) Add(p, m.invoiceSlot, key, record);
   if (!GetsInvoice(m)) PostGlTransfers(m, cents);
-  if (m.companySlot != 0) PostNextInvoiceNumber(m, nextInvoice);
+  if (m.companySlot != 0) m.postedNextInvoice = nextInvoice;
   CustomerPosted(m);
   return true;
 }
@@ -468,6 +475,7 @@ void CompleteCustomer(Moss81& m) {
 void ChargeCustomer(Moss81& m, const std::string& record) {
   TakeCustomer(m, record);
   CustomerRun& c = m.c;
+  c.readInPosting = m.postingOpen;
   c.period = SelectCustomer(m.rules, m.period, c.values);
   if (c.period.skip != Skip::kNone) return;
   const std::vector<ChargeItem> items = ReadItems(m);

@@ -1,4 +1,5 @@
-// A final service-charge run killed at random moments: every file stays
+// Final service-charge runs killed at random moments, with review (customers
+// posted one by one) and without (posted in batches): every file stays
 // readable, each customer is either fully posted or untouched, and a second
 // run completes the rest without charging anybody twice, ending exactly where
 // an uninterrupted run ends.
@@ -22,10 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCustomerCount = 150;
-constexpr int kTrials = 24;
-// Report off, the period offered, final, invoices for regular customers, no
-// review; then the keys run out at the menu.
-const std::string kFinalRun = "XY{ENTER}CCN{ENTER}{ENTER}{ENTER}F{ENTER}{ENTER}R{ENTER}N{ENTER}";
+constexpr int kTrials = 20;  // of each kind of run
+// Report off, the period offered, final, invoices for regular customers; then
+// the keys run out at the menu. Without review the customers are posted in
+// batches; with review (every charge accepted) one by one.
+const std::string kToFinalRun = "XY{ENTER}CCN{ENTER}{ENTER}{ENTER}F{ENTER}{ENTER}R{ENTER}";
+const std::string kFinalRun = kToFinalRun + "N{ENTER}";
+
+std::string ReviewedFinalRun() {
+  std::string keys = kToFinalRun + "{ENTER}";
+  for (int n = 0; n < kCustomerCount; ++n) keys += "{ENTER}";
+  return keys;
+}
 
 // Regular and balance-forward customers, each with an invoice and a payment.
 void MakeCompany() {
@@ -64,8 +73,8 @@ void CopyDirectory(const std::string& from, const std::string& to) {
 }
 
 // Starts the system on a data directory in a process group of its own.
-pid_t StartRun(const std::string& dir) {
-  WriteWholeFile(dir + "/run.keys", kFinalRun);
+pid_t StartRun(const std::string& dir, const std::string& keys = kFinalRun) {
+  WriteWholeFile(dir + "/run.keys", keys);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
@@ -158,24 +167,26 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
   std::mt19937 random(20261222);
   const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(runTime);
   std::uniform_int_distribution<long long> delay(0, longest.count());
-  int partial = 0;
-  for (int trial = 0; trial < kTrials; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
+  const std::string reviewed = ReviewedFinalRun();
+  int partial = 0;  // runs reviewed, killed with some customers posted and some not
+  for (int trial = 0; trial < 2 * kTrials; ++trial) {
+    const bool review = trial % 2 == 1;
+    SCOPED_TRACE("trial " + std::to_string(trial) + (review ? " reviewed" : ""));
     const std::string dir = top.path + "/trial" + std::to_string(trial);
     CopyDirectory(base, dir);
-    const pid_t pid = StartRun(dir);
+    const pid_t pid = StartRun(dir, review ? reviewed : kFinalRun);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(-pid, SIGKILL);
     Finish(pid);
 
     int posted = 0;
     CheckPartial(ReadBooks(dir), e, posted);
-    if (posted > 0 && posted < kCustomerCount) ++partial;
+    if (review && posted > 0 && posted < kCustomerCount) ++partial;
 
     ASSERT_EQ(Finish(StartRun(dir)), 3);
     EXPECT_EQ(ReadBooks(dir), e.finished);
   }
-  // The kills fell inside the run, not only before or after it.
+  // The kills fell inside the runs, not only before or after them.
   EXPECT_GE(partial, kTrials / 4);
 }
 
