@@ -179,7 +179,7 @@ void FinalRun(benchmark::State& state) {
     setup.systemDir = (place.work / "system").string();
     setup.printer = (place.work / "PRINTER.TXT").string();
     qm::moss::RunParameters r;
-    r.finalRun = std::getenv("TRIAL") == nullptr;
+    r.finalRun = true;
     r.review = false;
     r.endingDate = Day(kRunDate);
     r.startingDate = r.endingDate - 30;
