@@ -138,8 +138,8 @@ bool AskDataPath(Program& p, InstallState& s) {
     preset.clear();  // a path refused is asked for again from an empty field
     const std::string path = DataPathPrefix(typed);
     // The trailing "/" must still fit the 30 characters of the record.
-    const int st = path.size() > kDataPathWidth ? 2 : CheckDirectory(path);
-    if (st >= 3) {
+    const int st = path.size() > kDataPathWidth ? status::kNotFound : CheckDirectory(path);
+    if (st >= status::kPathNotFound) {
       if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", kCreatePathQuestion)) continue;
       if (MakeDirectory(path) != 0) {
         ShowMessage(p, p.common.BadPathText);

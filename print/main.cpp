@@ -115,28 +115,26 @@ bool ReadStream(const std::string& name, std::string& bytes) {
 // The printer codes of the company header "CO".
 bool ReadCompanyCodes(const std::string& file, qm::print::PrinterCodes& codes, std::string& error) {
   qm::FileServices fs;
-  qm::InitFileServices(fs);
   int handle = 0;
   int st = qm::OpenFile(fs, file, qm::openmode::kReadOnly, handle);
   if (st != 0) {
     error = file + ": not a company file that can be read (status " + std::to_string(st) + ")";
     return false;
   }
-  std::string key = "CO";
+  std::string key(qm::kCompanyHeaderKey);
   key.resize(qm::kMaxKeyLength, ' ');
   qm::RecPtr ptr = 0;
   std::string header;
   st = qm::FindKey(fs, handle, qm::findmode::kExact, 1, key, ptr);
   if (st == 0) st = qm::ReadRecord(fs, handle, ptr, header);
-  qm::CloseFile(fs, handle);
+  static_cast<void>(qm::CloseFile(fs, handle));  // read only: nothing to lose
   if (st != 0) {
     error = file + ": the company header cannot be read (status " + std::to_string(st) + ")";
     return false;
   }
-  qm::CommonArea c;
-  qm::LoadPrinterCodes(header, c);
-  codes = qm::print::CompanyCodes(c.TopOfFormCode, c.CompressPrintCode, c.NormalPrintCode,
-                                  c.ResetPrintCode);
+  const qm::PrinterStrings strings = qm::PrinterStringsOf(header);
+  codes =
+      qm::print::CompanyCodes(strings.topOfForm, strings.compress, strings.normal, strings.reset);
   return true;
 }
 
