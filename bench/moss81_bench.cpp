@@ -59,7 +59,7 @@ void MakeFile(const std::string& name, int recordLength, int records,
   const int blocks = (records * recordLength + 127) / 128;
   Check(qm::CreateFile(name, kRunDate, recordLength, blocks, name) == 0, "create");
   qm::FileServices files;
-  qm::InitFileServices(files);
+  Check(qm::InitFileServices(files) == 0, "file services");
   int h = 0;
   Check(qm::OpenFile(files, name, qm::openmode::kShared, h) == 0, "open");
   Check(qm::WriteLock(files, h) == 0, "lock");
@@ -69,7 +69,7 @@ void MakeFile(const std::string& name, int recordLength, int records,
     Check(st == 0 || st == qm::status::kFileFull, "add");
   }
   Check(qm::ReleaseLock(files, h) == 0, "commit");
-  qm::CloseFile(files, h);
+  Check(qm::CloseFile(files, h) == 0, "close");
 }
 
 // Customers C00001 ..., three of four regular; items: one to six per

@@ -9,7 +9,6 @@
 
 #include "files/company.h"
 #include "files/keyed.h"
-#include "shared/company_records.h"
 #include "print/pdf.h"
 #include "print/stream.h"
 #include "print/text.h"

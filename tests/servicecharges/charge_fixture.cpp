@@ -1,7 +1,6 @@
 #include "tests/servicecharges/charge_fixture.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,8 +68,13 @@ ArOptions ChargeCompanySpec::DefaultChargeOptions() {
 void MakeChargeCompany(const ChargeCompanySpec& spec) {
   CompanyHeaderFields header;
   header.name = "MOSSY ROCK INC";
-  MakeCompanyFile(kCompany, header, {{"AR", NewArRecordForTest("", ArFileCounts{}, spec.options)}},
-                  spec.invoicing ? "NNYYNNNN" : "NNYNNNNN");
+  ArData ar;
+  ar.options = spec.options;
+  ar.dataFiles = false;
+  MakeCompany({.id = kCompany,
+               .header = header,
+               .moduleFlags = spec.invoicing ? "NNYYNNNN" : "NNYNNNNN",
+               .ar = ar});
   MakeKeyedFile(kCustomers, 256, spec.customerCapacity);
   MakeKeyedFile(kItems, 42, spec.itemCapacity);
   MakeKeyedFile(kGlTransfers, 40, spec.glTransferCapacity);
@@ -86,9 +90,7 @@ void MakeChargeCompany(const ChargeCompanySpec& spec) {
     accounts.push_back(
         glad("V ", static_cast<double>(kCreditAccount), static_cast<double>(kDebitAccount)));
   AddRecords(kGlAccounts, accounts);
-  std::filesystem::create_directories("system");
-  WriteWholeFile("system/HALL8.OVL", "");
-  ::chmod("system/HALL8.OVL", 0755);
+  StandInSystemDir();
   CopyProgram("MOSS8.OVL");
   CopyProgram("MOSS81.OVL");
 }
@@ -145,20 +147,6 @@ void AddItem(const TestItem& i) {
   AddRecords(kItems, {{ItemKey(i), ItemBytes(i)}});
 }
 
-void AddRecords(const std::string& file,
-                const std::vector<std::pair<std::string, std::string>>& records) {
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, file, openmode::kShared, handle), 0) << file;
-  for (const auto& [key, record] : records) {
-    RecPtr ptr = 0;
-    const int st = AddKey(fs, handle, 1, Padded(key, kMaxKeyLength), ptr, record);
-    ASSERT_TRUE(st == 0 || st == status::kFileFull) << file << " " << st;
-  }
-  CloseFile(fs, handle);
-}
-
 void PutBytes(std::string& record, int position, const std::string& bytes) {
   record.replace(static_cast<std::size_t>(position - 1), bytes.size(), bytes);
 }
@@ -166,10 +154,7 @@ void PutBytes(std::string& record, int position, const std::string& bytes) {
 Program ChargeProgram(std::string keys, std::string* screens) {
   Program p = TestProgram(std::move(keys), screens);
   p.systemDir = (std::filesystem::current_path() / "system").string();
-  p.common.CompanyId = kCompany;
-  p.common.ModuleCode = "AR";
-  p.common.ModuleTitle = "Accounts Receivable";
-  p.common.ProgramTitle = "SERVICE CHARGES";
+  StartFromMenu(p, {.moduleTitle = "Accounts Receivable", .programTitle = "SERVICE CHARGES"});
   // The SELECT NEXT PROGRAM list of the A/R menu.
   const char* const programs[][2] = {{"GOWN8.OVL", "A - A/R OPTIONS MAINTENANCE"},
                                      {"BIRK8.OVL", "B - CUSTOMER MAINTENANCE"},

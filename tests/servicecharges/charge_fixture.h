@@ -107,10 +107,6 @@ Records KeyedRecords(const std::string& file);
 // Only the records whose key ends in the type letter.
 Records OfType(Records records, char type);
 
-// Adds records (key, record) to a keyed file.
-void AddRecords(const std::string& file,
-                const std::vector<std::pair<std::string, std::string>>& records);
-
 // Bytes placed at a 1-based position of a record.
 void PutBytes(std::string& record, int position, const std::string& bytes);
 
