@@ -202,7 +202,7 @@ MainCompany::MainCompany(const ChargeCompanySpec& spec) {
   b1.ytdDebits = 90000;
   b1.balanceForward = 20000;
   b1.balanceForwardDate = Day("10/01/26");
-  b2.balance = 10000;
+  b2.balance = 20000;
   b2.balanceForward = 10000;
   b2.balanceForwardDate = Day("10/01/26");
   b2.lastServiceChargeDate = Day("12/22/26");

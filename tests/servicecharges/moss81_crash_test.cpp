@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/servicecharges/charge_fixture.h"
+#include "tools/books_check.h"
 
 namespace qm::testing {
 namespace {
@@ -43,10 +44,11 @@ void MakeCompany() {
     const char type = n % 3 == 0 ? 'B' : 'R';
     const std::string id = std::string(1, type) + std::to_string(10000 + n);
     TestCustomer c{id, "CUSTOMER " + id, type};
-    c.balance = 1000.0 * n;
+    c.balance = 700.0 * n;  // the items' sum
     if (type == 'B') {
       c.balanceForward = 500.0 * n;
       c.balanceForwardDate = Day("10/01/26");
+      c.balance += c.balanceForward;
     }
     AddCustomer(c);
     AddItem({id, Digits(n, 6), 'S', Day("11/25/26"), 1000.0 * n});
@@ -161,6 +163,7 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(Finish(StartRun(top.path + "/reference")), 3);
   const auto runTime = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(CheckBooks(base, kCompany), std::vector<std::string>{});
   const Expectation e{ReadBooks(base), ReadBooks(top.path + "/reference")};
   ASSERT_NE(e.original.at(kCustomers), e.finished.at(kCustomers));
 
@@ -179,12 +182,14 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
     ::kill(-pid, SIGKILL);
     Finish(pid);
 
+    EXPECT_EQ(CheckBooks(dir, kCompany), std::vector<std::string>{});
     int posted = 0;
     CheckPartial(ReadBooks(dir), e, posted);
     if (review && posted > 0 && posted < kCustomerCount) ++partial;
 
     ASSERT_EQ(Finish(StartRun(dir)), 3);
     EXPECT_EQ(ReadBooks(dir), e.finished);
+    EXPECT_EQ(CheckBooks(dir, kCompany), std::vector<std::string>{});
   }
   // The kills fell inside the runs, not only before or after them.
   EXPECT_GE(partial, kTrials / 4);

@@ -5,6 +5,7 @@
 
 #include "shared/convert.h"
 #include "tests/servicecharges/charge_fixture.h"
+#include "tools/books_check.h"
 
 namespace qm::testing {
 namespace {
@@ -26,6 +27,7 @@ std::string StartingNumbers() {
 TEST(ServiceChargeSession, TrialThenFinalRunWithInvoicesForRegularCustomers) {
   ScopedDataDir dir;
   const MainCompany co;
+  EXPECT_EQ(CheckBooks(".", kCompany), std::vector<std::string>{});
   const auto before = DirectorySnapshot();
   const std::string arBefore = ReadKeyedRecord(kCompanyFile, "AR");
 
@@ -67,6 +69,7 @@ TEST(ServiceChargeSession, TrialThenFinalRunWithInvoicesForRegularCustomers) {
             (std::vector<std::pair<std::string, std::string>>{
                 {"001200", GlEntry(kDebitAccount, "000041", 345, 0)},
                 {"004010", GlEntry(kCreditAccount, "000041", 0, -345)}}));
+  EXPECT_EQ(CheckBooks(".", kCompany), std::vector<std::string>{});
   // The next number is saved; nothing else of the A/R record changes.
   std::string ar = arBefore;
   PutBytes(ar, 231, "000044");
