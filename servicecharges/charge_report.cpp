@@ -132,7 +132,9 @@ void ReportCharge(Program& p, ChargeReport& r, const ReportDetail& d) {
   if (!r.on) return;
   p.PrintingFlag = "Y";
   if (p.report.LineCount > kLastLineBeforeHeading) PrintChargeHeading(p, r);
-  PrintLine(p, DetailLine(d));
+  ReportDetail line = d;
+  line.firstOfCustomer = r.customerLines == 0;
+  PrintLine(p, DetailLine(line));
   ++r.customerLines;
   ++p.report.LineCount;
   Add(r.subtotal, d.amounts);

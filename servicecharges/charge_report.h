@@ -37,7 +37,8 @@ struct ReportAmounts {
 
 // One charge as printed.
 struct ReportDetail {
-  bool firstOfCustomer = true;  // the customer and invoice columns only then
+  bool firstOfCustomer = true;  // the customer and invoice columns only then (ReportCharge
+                                // decides it from the customer's lines printed)
   std::string customerId;
   std::string customerName;
   std::string typeText;  // "REGULAR" or "BAL FWD"

@@ -134,9 +134,11 @@ TEST(ChargeReportPrinting, CustomersSubtotalsAndTotals) {
   r.on = true;
   r.heading = Heading();
   StartChargeReport(p, r);
+  // The customer's columns go on its first line only, however the lines
+  // come.
   ReportCharge(p, r, Detail("R00001", true, 1));
-  ReportCharge(p, r, Detail("R00001", false, 2));
-  ReportCharge(p, r, Detail("R00001", false, 3));
+  ReportCharge(p, r, Detail("R00001", true, 2));
+  ReportCharge(p, r, Detail("R00001", true, 3));
   ReportCustomerSubtotal(p, r);
   ReportCharge(p, r, Detail("B00001", true, 0.5));
   ReportCustomerSubtotal(p, r);

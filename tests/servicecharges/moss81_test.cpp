@@ -201,8 +201,12 @@ TEST(Moss81Run, FullFileStopsTheRunAtTheNextCustomer) {
   const Outcome o =
       RunCharges(Parameters(true, moss::kBalanceForwardOnly, false, false), "{ENTER}");
   EXPECT_EQ(o.run.next, "HALL8.OVL");
-  EXPECT_GE(FirstScreenWith(o.screens, "TEMP. G/L TRANS. FILE FOR XY IS FULL OR CANNOT BE USED"),
-            0);
+  const int full =
+      FirstScreenWith(o.screens, "TEMP. G/L TRANS. FILE FOR XY IS FULL OR CANNOT BE USED");
+  ASSERT_GE(full, 0);
+  // The progress of a run without review, on a row no screen of the run uses.
+  EXPECT_EQ(Rows(o.screens[static_cast<std::size_t>(full)], 9, 9)[0],
+            Padded(std::string(26, ' ') + "CUSTOMERS DONE:      3 OF      5"));
   // Ending balance: 250.00 and 300.00 owed, 30 days at 18 %.
   EXPECT_EQ(KeyedRecords(kCustomers), (Records{{"B00001", Posted(co.b1, 370)},
                                                {"B00002", CustomerBytes(co.b2)},
