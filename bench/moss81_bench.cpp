@@ -1,8 +1,10 @@
 // A final service-charge run without review over a company of the largest
 // size the installation allows (14,440 customers, about 50,000 items), by the
 // ending balance method with G/L transfer entries, beside one pass with
-// SQLite directly over the same rows that computes the same charges. Prints
-// the time of each and the ratio run / pass.
+// SQLite directly over the same rows that computes the same charges, and the
+// same pass writing what the run writes (each customer updated, its item and
+// two G/L entries added, one transaction per file). Prints the times, checks
+// that the run charged what the pass computed, and the ratios run / pass.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,11 @@ const Place& Company() {
 
 double runSeconds = 0;
 double passSeconds = 0;
+double postingPassSeconds = 0;
+double runTotal = 0;   // cents charged by the final run
+double passTotal = 0;  // cents computed by the pass
+
+double SumOfLastCharges();
 
 void FinalRun(benchmark::State& state) {
   const Place& place = Company();
@@ -191,6 +199,7 @@ void FinalRun(benchmark::State& state) {
     const qm::RunOutcome outcome = qm::RunProgram(p, qm::RunMoss81);
     state.PauseTiming();
     Check(outcome.kind == qm::RunOutcome::kHandOver && outcome.next == "HALL8.OVL", "run");
+    runTotal = SumOfLastCharges();
     state.ResumeTiming();
   }
 }
@@ -200,15 +209,26 @@ void FinalRun(benchmark::State& state) {
 struct Db {
   sqlite3* db = nullptr;
   sqlite3_stmt* all = nullptr;
-  explicit Db(const std::string& name) {
-    Check(sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK, "db");
-    Check(sqlite3_prepare_v2(db, "SELECT key, data FROM records WHERE keyno = 1 ORDER BY key, ptr",
+  explicit Db(const std::string& name, bool write = false) {
+    Check(sqlite3_open_v2(name.c_str(), &db, write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                          nullptr) == SQLITE_OK,
+          "db");
+    Check(sqlite3_prepare_v2(db,
+                             "SELECT key, data, ptr FROM records WHERE keyno = 1 ORDER BY key, ptr",
                              -1, &all, nullptr) == SQLITE_OK,
           "prepare");
   }
   ~Db() {
     sqlite3_finalize(all);
     sqlite3_close(db);
+  }
+  sqlite3_stmt* Prepare(const char* sql) const {
+    sqlite3_stmt* st = nullptr;
+    Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK, "prepare");
+    return st;
+  }
+  void Exec(const char* sql) const {
+    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
   }
   bool Step() { return sqlite3_step(all) == SQLITE_ROW; }
   std::string_view Column(int i) const {
@@ -229,45 +249,108 @@ int Int2(std::string_view two) {
                                    static_cast<unsigned char>(two[1]) << 8);
 }
 
+// Writes what the run writes for a charged customer, with plain statements.
+struct Postings {
+  Db& customers;
+  Db& items;
+  Db ledger{"TGLT.DXY", true};
+  sqlite3_stmt* update = customers.Prepare("UPDATE records SET data = ?2 WHERE ptr = ?1");
+  sqlite3_stmt* addItem = items.Prepare("INSERT INTO records(keyno, key, data) VALUES (1, ?1, ?2)");
+  sqlite3_stmt* addEntry =
+      ledger.Prepare("INSERT INTO records(keyno, key, data) VALUES (1, ?1, ?2)");
+
+  Postings(Db& c, Db& i) : customers(c), items(i) {
+    for (const Db* d : {&customers, &items, &ledger}) d->Exec("BEGIN IMMEDIATE");
+  }
+  ~Postings() {
+    for (sqlite3_stmt* st : {update, addItem, addEntry}) sqlite3_finalize(st);
+    for (const Db* d : {&customers, &items, &ledger}) d->Exec("COMMIT");
+  }
+  static void Run(sqlite3_stmt* st, std::string_view a, std::string_view b) {
+    sqlite3_bind_blob(st, 1, a.data(), static_cast<int>(a.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(st, 2, b.data(), static_cast<int>(b.size()), SQLITE_STATIC);
+    Check(sqlite3_step(st) == SQLITE_DONE, "write");
+    sqlite3_reset(st);
+  }
+  void Post(std::string_view id, std::int64_t ptr, std::string record, double cents, int ending) {
+    qm::RecordPuts put{record};
+    put.Amount(qm::custfield::kCurrentBalance,
+               qm::GetAmount(record, qm::custfield::kCurrentBalance) + cents);
+    put.Int(qm::custfield::kLastServiceChargeDate, ending);
+    put.Amount(qm::custfield::kLastServiceCharge, cents);
+    sqlite3_bind_int64(update, 1, ptr);
+    sqlite3_bind_blob(update, 2, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
+    Check(sqlite3_step(update) == SQLITE_DONE, "update");
+    sqlite3_reset(update);
+    std::string item;
+    Check(qm::BuildItem(qm::ServiceChargeItem(id, "000001", ending, cents), item) == 0, "item");
+    Run(addItem, Key(qm::ItemKey(id, "000001", 'V')), item);
+    const std::string entry(40, ' ');
+    Run(addEntry, Key("004010"), entry);
+    Run(addEntry, Key("001200"), entry);
+  }
+};
+
 // The ending-balance charges: per customer in key order, the items due
 // before the ending date merged in from the item file, the rate of the
-// customer's code, 30 days.
-void RawPass(benchmark::State& state) {
-  const Place& place = Company();
-  place.FreshCopy();
+// customer's code, 30 days; with postings, each charge written.
+double Pass(bool post) {
   const double rates[] = {0, 18, 12, 24};
   const int ending = Day(kRunDate);
-  for (auto _ : state) {
-    Db customers(qm::CustomerFileName("", "000", kCompanyId));
-    Db items(qm::ItemFileName("", "000", kCompanyId));
-    double total = 0;
-    int charged = 0;
-    bool item = items.Step();
-    while (customers.Step()) {
-      const std::string_view id = customers.Column(0).substr(0, 6);
-      const std::string_view record = customers.Column(1);
-      double due = 0;
-      for (; item && items.Column(0).substr(0, 6) <= id; item = items.Step()) {
-        const std::string_view data = items.Column(1);
-        if (items.Column(0).substr(0, 6) == id && Int2(data.substr(16, 2)) < ending)
-          due += static_cast<double>(Packed(data.substr(22, 5))) / 100;
-      }
-      const int code = record[119] - '0';
-      if (due <= 0 || code < 0 || code > 3 || rates[code] <= 0) continue;
-      double charge = std::floor(rates[code] / 100 / 365 * 30 * due * 100 + 0.50000008) / 100;
-      if (charge < 0.50) charge = 0.50;
-      total += charge;
-      ++charged;
+  Db customers(qm::CustomerFileName("", "000", kCompanyId), post);
+  Db items(qm::ItemFileName("", "000", kCompanyId), post);
+  std::optional<Postings> postings;
+  if (post) postings.emplace(customers, items);
+  double total = 0;
+  bool item = items.Step();
+  while (customers.Step()) {
+    const std::string_view id = customers.Column(0).substr(0, 6);
+    const std::string_view record = customers.Column(1);
+    double due = 0;
+    for (; item && items.Column(0).substr(0, 6) <= id; item = items.Step()) {
+      const std::string_view data = items.Column(1);
+      if (items.Column(0).substr(0, 6) == id && Int2(data.substr(16, 2)) < ending)
+        due += static_cast<double>(Packed(data.substr(22, 5))) / 100;
     }
-    benchmark::DoNotOptimize(total);
-    benchmark::DoNotOptimize(charged);
+    const int code = record[119] - '0';
+    if (due <= 0 || code < 0 || code > 3 || rates[code] <= 0) continue;
+    double charge = std::floor(rates[code] / 100 / 365 * 30 * due * 100 + 0.50000008) / 100;
+    if (charge < 0.50) charge = 0.50;
+    total += std::round(charge * 100);
+    if (postings)
+      postings->Post(id, sqlite3_column_int64(customers.all, 2), std::string(record),
+                     std::round(charge * 100), ending);
   }
+  return total;
+}
+
+void RawPass(benchmark::State& state) {
+  Company().FreshCopy();
+  for (auto _ : state) passTotal = Pass(false);
+}
+
+void RawPassWithPostings(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Company().FreshCopy();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(Pass(true));
+  }
+}
+
+double SumOfLastCharges() {
+  Db customers(qm::CustomerFileName("", "000", kCompanyId));
+  double total = 0;
+  while (customers.Step())
+    total += qm::GetAmount(customers.Column(1), qm::custfield::kLastServiceCharge);
+  return total;
 }
 
 }  // namespace
 
 BENCHMARK(FinalRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RawPass)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RawPassWithPostings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 namespace {
 
@@ -276,7 +359,8 @@ struct Collect : benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const double seconds = run.GetAdjustedRealTime() / 1000;
       if (run.benchmark_name().rfind("FinalRun", 0) == 0) runSeconds = seconds;
-      if (run.benchmark_name().rfind("RawPass", 0) == 0) passSeconds = seconds;
+      if (run.benchmark_name().rfind("RawPass/", 0) == 0) passSeconds = seconds;
+      if (run.benchmark_name().rfind("RawPassWithPostings", 0) == 0) postingPassSeconds = seconds;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -289,9 +373,15 @@ int main(int argc, char** argv) {
   Company();
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (runTotal != 0 && passTotal != 0)
+    Check(runTotal == passTotal, "the run and the pass charge the same");
+  std::printf("\ncharged %.2f in all\n", runTotal / 100);
   if (passSeconds > 0)
-    std::printf("\nfinal run %.3f s, SQLite pass %.3f s, ratio %.1f\n", runSeconds, passSeconds,
+    std::printf("final run %.3f s, SQLite pass %.3f s, ratio %.1f\n", runSeconds, passSeconds,
                 runSeconds / passSeconds);
+  if (postingPassSeconds > 0)
+    std::printf("final run %.3f s, SQLite pass with the postings %.3f s, ratio %.1f\n", runSeconds,
+                postingPassSeconds, runSeconds / postingPassSeconds);
   benchmark::Shutdown();
   return 0;
 }
