@@ -49,6 +49,7 @@ struct CustomerRun {
   ChargeCustomer values;
   CustomerPeriod period;
   bool readInPosting = false;  // read under the open posting's locks: still as read
+  bool gone = false;           // deleted by another user before it was posted
   std::string invoiceNumber;   // empty until one is assigned
   double total = 0;            // the customer's total charge, currency units
   std::vector<std::pair<std::string, std::string>> invoiceRecords;  // key, record
@@ -393,15 +394,18 @@ void CustomerPosted(Moss81& m) {
     ClosePosting(m);
 }
 
-// False when another run has posted the customer since it was read: its date
-// of last service charge has moved on.
+// False when another user has deleted the customer since it was read, or
+// another run has posted it (its date of last service charge has moved on).
 bool PostCustomerRecord(Moss81& m, double cents) {
   Program& p = m.p;
   using namespace custfield;
   FileSlot& s = Slot(p, kCustomerSlot);
   if (!m.c.readInPosting) {
     s.KeyText = m.c.id;
-    RequireDone(p, FindKey(p, kCustomerSlot, findmode::kExact));
+    const int st = FindKey(p, kCustomerSlot, findmode::kExact);
+    m.c.gone = st == status::kKeyNotFound;
+    if (m.c.gone) return false;
+    RequireDone(p, st);
     RequireDone(p, ReadRecord(p, kCustomerSlot));
   }
   std::string& record = s.RecText;
@@ -440,8 +444,8 @@ void PostGlTransfers(Moss81& m, double cents) {
 // The customer's final posting, all of it or nothing: the customer record,
 // the service-charge item, the invoice records or the G/L transfer entries,
 // and the next invoice number, in a posting of its own or of its batch. False
-// when nothing is posted because another run has posted the customer
-// meanwhile.
+// when nothing is posted because another user has deleted or posted the
+// customer meanwhile.
 bool PostCustomer(Moss81& m, int nextInvoice) {
   Program& p = m.p;
   CustomerRun& c = m.c;
@@ -469,7 +473,12 @@ void CompleteCustomer(Moss81& m) {
                : m.nextInvoice;
   const bool posted = !m.run.finalRun || PostCustomer(m, next);
   ReportCustomerSubtotal(m.p, m.report);
-  if (posted) m.nextInvoice = next;
+  if (posted) {
+    m.nextInvoice = next;
+    return;
+  }
+  ClosePosting(m);
+  ShowMessage(m.p, "CUSTOMER " + c.id + " CHANGED OR DELETED BY ANOTHER USER - NOT CHARGED");
 }
 
 void ChargeCustomer(Moss81& m, const std::string& record) {
@@ -517,6 +526,12 @@ void CustomerLoop(Moss81& m) {
     ChargeCustomer(m, s.RecText);
     ++m.customersDone;
     ShowProgress(m);
+    if (m.c.gone) {
+      // The search for the deleted customer has left the file on the one
+      // after it, which comes next.
+      st = s.RecPtr == 0 ? status::kNoNextKey : status::kKeyNotFound;
+      continue;
+    }
     st = FindKey(p, kCustomerSlot, findmode::kNext);
   }
   if (st != status::kNoNextKey) ErrorHandler(p);
