@@ -2,6 +2,9 @@
 // record unit adds its layout here.
 #include <array>
 
+#include "files/ap_system.h"
+#include "files/ap_transaction.h"
+#include "files/ap_vendor.h"
 #include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
@@ -17,7 +20,8 @@ namespace qm {
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
       &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,        &kGlDistributionLayout, &kItemLayout,
+      &kSalesTaxLayout,        &kGlDistributionLayout, &kApSystemLayout,
+      &kApVendorLayout,        &kApTransactionLayout,  &kItemLayout,
       &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
       &kInvoiceMemoLineLayout, &kGlTransferLayout};
   return kLayouts;

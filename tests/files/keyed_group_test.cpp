@@ -295,6 +295,27 @@ TEST_F(GroupTest, ALogCutShortIsNoGroup) {
   }
 }
 
+// Whatever a crash or damage leaves of a log decodes as no group or as the
+// whole group, never as part of one.
+TEST(GroupLog, EveryPrefixAndEveryChangedByteIsNoGroupOrTheWholeGroup) {
+  const keyed::GroupLog log{
+      77,
+      {{"/d/ACCT.DXY", {{Kind::kAdd, 1, "K1", 3, "R1"}, {Kind::kDelete, 1, "K2", 4, ""}}},
+       {"/d/ITEM.DXY", {{Kind::kWrite, 0, "", 9, std::string(42, 'w')}}}}};
+  const std::string whole = keyed::EncodeGroupLog(log);
+  keyed::GroupLog back;
+  ASSERT_TRUE(keyed::DecodeGroupLog(whole + "old bytes of a longer log", back));
+  EXPECT_EQ(back.number, 77);
+  ASSERT_EQ(back.parts.size(), 2u);
+  EXPECT_EQ(back.parts[1].changes[0].record, std::string(42, 'w'));
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    EXPECT_FALSE(keyed::DecodeGroupLog(whole.substr(0, n), back)) << n;
+    std::string changed = whole;
+    changed[n] = static_cast<char>(changed[n] ^ 0x41);
+    EXPECT_FALSE(keyed::DecodeGroupLog(changed, back)) << n;
+  }
+}
+
 // A whole log that cannot be replayed holds a committed group: the files
 // stay closed to everybody until someone has looked at it.
 TEST_F(GroupTest, AWholeLogThatCannotBeReplayedStopsTheCompanysFiles) {
