@@ -13,17 +13,19 @@
 #include "files/gl_transfer.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
 #include "files/temp_invoice.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,        &kGlDistributionLayout, &kApSystemLayout,
-      &kApVendorLayout,        &kApTransactionLayout,  &kItemLayout,
-      &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
-      &kInvoiceMemoLineLayout, &kGlTransferLayout};
+      &kCompanyHeaderLayout,    &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,         &kGlDistributionLayout, &kApSystemLayout,
+      &kApVendorLayout,         &kApTransactionLayout,  &kItemLayout,
+      &kInvoiceHeaderLayout,    &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout,  &kGlTransferLayout,     &kServiceItemLayout,
+      &kInvoiceShipToLineLayout};
   return kLayouts;
 }
 
