@@ -11,10 +11,10 @@
 #include "console/disk.h"
 #include "files/ar_system.h"
 #include "files/company.h"
-#include "files/company_records.h"
-#include "files/slots.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -121,16 +121,12 @@ bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view questio
   return !Escaped(p) && p.AnswerFlag != 0;
 }
 
-[[noreturn]] void Fail(Program& p, int st) {
-  p.FileStatus = st;
-  ErrorHandler(p);
-}
-
 void SetInstallFlag(Program& p, char flag) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
     SetModuleFlag(header, kArModule, flag);
+    return 0;
   });
-  if (st != 0) Fail(p, st);
+  RequireDone(p, st);
 }
 
 // The end of the installation: the A/R flag back to "N" unless every step
@@ -159,6 +155,7 @@ void ClaimInstallation(Program& p, InstallState& s) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
     found = ModuleFlag(header, kArModule);
     if (found != 'C' && found != 'Y' && found != 'I') SetModuleFlag(header, kArModule, 'C');
+    return 0;
   });
   if (st == status::kKeyNotFound) {
     ShowMessage(p, "COMPANY FILE HEADER FOR " + p.common.CompanyId);
@@ -324,7 +321,7 @@ bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
     if (!ConfirmedInBox(p, description + " FOR COMPANY " + p.common.CompanyId + " ALREADY EXISTS",
                         kDeleteQuestion))
       return true;
-    if (const int st = DeleteDiskFile(name); st != 0) Fail(p, st);
+    RequireDone(p, DeleteDiskFile(name));
   }
   RunScreen(p, "[M1801KLH]CREATING " + description + " FILE<>");
   const int st =
@@ -335,7 +332,7 @@ bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
     if (FileExists(name) == 0) DeleteDiskFile(name);
     return false;
   }
-  if (st != 0) Fail(p, st);
+  RequireDone(p, st);
   return true;
 }
 
@@ -372,7 +369,9 @@ void CreateDataFiles(Program& p, InstallState& s) {
   }
   for (const InstallFile& f : kInstallFiles)
     if (!CreateDataFile(p, s, f)) return;
-  if (!StoreSystemRecord(p, NewArRecord(s.dataPath, s.counts, s.options, p.common))) {
+  std::string record;
+  RequireDone(p, NewArRecord(s.dataPath, s.counts, s.options, p.common.AmountConstants, record));
+  if (!StoreSystemRecord(p, record)) {
     ShowMessage(p, "ERROR CREATING ACCOUNTS RECEIVABLE SYSTEM FILE RECORD");
     return;
   }
@@ -394,12 +393,7 @@ std::vector<std::string> InstallationList(int stepCounter) {
 }  // namespace
 
 void RunDune(Program& p) {
-  BeginProgram(p, kBanner);
-  StartProgram(p);
-  InitFileServices(p.fileServices);
-  p.NextProgram = kMainMenu;
-  OpenCompanyFile(p);
-  ArmErrorTrap(p);
+  StartUp(p, {.banner = kBanner, .companyOpenMode = kOpenShared, .keepCompanyFile = true});
   InstallState s;
   ClaimInstallation(p, s);
   LoadWorksheet(p, s);

@@ -5,11 +5,10 @@
 
 #include "arsetup/option_screens.h"
 #include "files/ar_system.h"
-#include "files/company_records.h"
-#include "files/slots.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -27,19 +26,6 @@ struct GownState {
   ArOptions working;       // the options as stored
   int passwordMisses = 0;  // wrong controller passwords in a row
 };
-
-ArOptions ReadOptionsAtStart(Program& p) {
-  const int st = ReadCompanyRecord(p, kCompanySlot, kArKey);
-  if (st == status::kKeyNotFound) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + p.common.CompanyId);
-    EndProgram(p);
-  }
-  if (st != 0) {
-    ShowMessage(p, p.common.FileInUseText);
-    EndProgram(p);
-  }
-  return ReadArOptions(p.files.slot(kCompanySlot).RecText, p.common);
-}
 
 // The controller password is asked unless the user signed on at the
 // controller level. Signed on without a password level, it is asked only
@@ -70,7 +56,7 @@ bool ControllerCleared(Program& p, GownState& s) {
 // of the record stays as it is on file.
 bool SaveOptions(Program& p, GownState& s, const ArOptions& values) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kArKey, [&](std::string& record) {
-    WriteArOptions(record, values, p.common);
+    return WriteArOptions(record, values, p.common.AmountConstants);
   });
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
@@ -84,14 +70,13 @@ bool SaveOptions(Program& p, GownState& s, const ArOptions& values) {
 }  // namespace
 
 void RunGown(Program& p) {
-  BeginProgram(p, kBanner);
-  StartProgram(p);
-  InitFileServices(p.fileServices);
-  p.NextProgram = kMainMenu;
-  ArmErrorTrap(p);
-  OpenCompanyFile(p);
+  const StartRecords records = StartUp(p, {.banner = kBanner,
+                                           .companyOpenMode = kOpenShared,
+                                           .keepCompanyFile = true,
+                                           .systemKey = kArKey,
+                                           .setUpMessages = true});
   GownState s;
-  s.working = ReadOptionsAtStart(p);
+  s.working = ReadArOptions(records.system, p.common.AmountConstants);
   for (;;) {
     ClearWorkArea(p.console);
     const int display = AskYesNo(p, kDisplayPrompt, -1);

@@ -90,12 +90,6 @@ void FitTextWidths(ArOptions& o) {
   for (std::string& description : o.termsDescription) FitWidth(description, 11);
 }
 
-int RunFields(Program& p, const std::string& script, std::span<const FieldVar> vars) {
-  p.VarCount = static_cast<int>(vars.size());
-  p.KeyCode = RunScreen(p.console, script, vars);
-  return p.KeyCode;
-}
-
 std::vector<FieldVar> OptionsVars(ArOptions& o, bool inventoryField) {
   std::vector<FieldVar> vars = {
       o.controllerPassword,  o.operatorPassword, o.reportToGl,         o.allowChanges,
@@ -207,7 +201,7 @@ int ShowOptionsScreen(Program& p, const OptionScreenRules& rules, ArOptions& val
   if (rules.inventoryField) fields += kInventoryField;
   const std::vector<FieldVar> vars = OptionsVars(values, rules.inventoryField);
   if (edit) SetStartField(p.console, startField);
-  RunFields(p, fields + FieldListEnd(edit), vars);
+  RunScreen(p, fields + FieldListEnd(edit), vars);
   FitTextWidths(values);
   return p.KeyCode;
 }
@@ -216,7 +210,7 @@ int ShowTermsScreen(Program& p, ArOptions& values, bool edit, int startField) {
   for (std::string_view line : kTermsLabels) RunScreen(p, std::string(line) + "<>");
   const std::vector<FieldVar> vars = TermsVars(values);
   if (edit) SetStartField(p.console, startField);
-  RunFields(p, std::string(kTermsFields) + FieldListEnd(edit), vars);
+  RunScreen(p, std::string(kTermsFields) + FieldListEnd(edit), vars);
   FitTextWidths(values);
   return p.KeyCode;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/keyed_file.h"
+#include "files/keyed_group.h"
 #include "files/keyed_image.h"
 
 namespace qm {
@@ -43,10 +44,7 @@ int Guarded(Body&& body) noexcept {
   }
 }
 
-KeyedFile* FileOf(FileServices& fs, int handle) {
-  if (handle < 1 || static_cast<std::size_t>(handle) > fs.open.size()) return nullptr;
-  return fs.open[static_cast<std::size_t>(handle - 1)].get();
-}
+using keyed::FileOf;
 
 template <class Body>
 int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
@@ -81,12 +79,6 @@ void Undone(KeyedFile& f) {
 int Failed(KeyedFile& f, int rc) {
   if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
   return keyed::StatusOf(Db(f), rc);
-}
-
-int StepDone(KeyedFile& f, keyed::Statement& s) {
-  StatementUse use(s);
-  const int rc = use.step();
-  return rc == SQLITE_DONE ? status::kDone : Failed(f, rc);
 }
 
 // ---------------------------------------------------------------- counting
@@ -220,15 +212,17 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
 
 int Begin(KeyedFile& f) {
   if (f.writeLockHeld) return status::kDone;
-  const int st = StepDone(f, f.store.begin);
+  if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
+  const int st = keyed::BeginSettled(f);
   if (st == status::kDone) f.writeLockHeld = true;
   return st;
 }
 
 // Ends a held write lock. A commit that fails undoes everything since the
 // lock was taken, and says so.
+// A group's locks are held until the group ends.
 int Release(KeyedFile& f) {
-  if (!f.writeLockHeld) return status::kDone;
+  if (!f.writeLockHeld || f.inGroup) return status::kDone;
   StatementUse use(f.store.commit);
   const int rc = use.step();
   if (rc == SQLITE_DONE) {
@@ -351,6 +345,7 @@ int AddIncoming(KeyedFile& f, std::int64_t blockNo, const std::string& block) {
 int Close(FileServices& fs, int handle) {
   KeyedFile* f = FileOf(fs, handle);
   if (f == nullptr) return status::kBadHandle;
+  if (f->inGroup) AbandonGroup(fs);
   int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
   const int released = Release(*f);
   if (st == status::kDone) st = released;
@@ -369,6 +364,7 @@ FileServices& FileServices::operator=(FileServices&& other) noexcept {
   if (this != &other) {
     CloseAllFiles(*this);
     open = std::move(other.open);
+    group = std::move(other.group);
   }
   return *this;
 }
@@ -392,7 +388,9 @@ int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handl
     auto file = std::make_unique<KeyedFile>();
     file->name = name;
     file->openMode = openMode;
-    int st = keyed::OpenStore(name, file->store);
+    file->groupLogs = keyed::GroupLogsWatched(name);
+    int st = keyed::SettlePending(file->groupLogs);
+    if (st == status::kDone) st = keyed::OpenStore(name, file->store);
     if (st == status::kDone) st = keyed::TakeShare(file->share, name, openMode);
     if (st != status::kDone) return st;
     std::size_t slot = 0;
@@ -488,6 +486,7 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
         if (rc != SQLITE_DONE) return Failed(f, rc);
       }
       ptr = sqlite3_last_insert_rowid(Db(f));
+      if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kAdd, keyNo, key, ptr, record);
       ContentsChanged(f);
       std::int64_t inUse = 0;
       const int st = RecordsInUse(f, +1, inUse);
@@ -511,6 +510,7 @@ int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key
         if (rc != SQLITE_DONE) return Failed(f, rc);
       }
       if (sqlite3_changes(Db(f)) == 1) {
+        if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kDelete, keyNo, key, ptr, {});
         ContentsChanged(f);
         std::int64_t inUse = 0;
         return RecordsInUse(f, -1, inUse);
@@ -541,12 +541,17 @@ int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& rec
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
+    if (!f.writeLockHeld) {
+      if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
+      if (const int st = keyed::SettlePending(f.groupLogs); st != status::kDone) return st;
+    }
     StatementUse use(f.store.update);
     use.bind(1, ptr);
     use.bind(2, record);
     const int rc = use.step();
     if (rc != SQLITE_DONE) return Failed(f, rc);
     if (sqlite3_changes(Db(f)) != 1) return status::kNoRecord;
+    if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kWrite, 0, {}, ptr, record);
     ContentsChanged(f);
     return status::kDone;
   });
@@ -571,14 +576,15 @@ int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& 
       return status::kBadArgument;
     }
     if (ReadOnly(f)) return status::kInUse;
+    if (f.inGroup) return status::kBadArgument;
     return blockNo == 1 ? StartIncoming(f, block) : AddIncoming(f, blockNo, block);
   });
 }
 
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
-  // read lock needs nothing more.
-  return WithFile(fs, handle, [](KeyedFile&) { return status::kDone; });
+  // read lock needs nothing more than a group left by a crash completed.
+  return WithFile(fs, handle, [](KeyedFile& f) { return keyed::SettlePending(f.groupLogs); });
 }
 
 int WriteLock(FileServices& fs, int handle) {

@@ -5,7 +5,8 @@
 //
 // Keys and records are byte strings; keys compare bytewise and equal keys keep
 // their insertion order. A record pointer stays valid until its record is
-// deleted. Every call returns a status; the caller tests it.
+// deleted. Every call returns a status (shared/status.h); the caller tests
+// it.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qm {
+#include "shared/status.h"
 
-namespace status {
-constexpr int kDone = 0;
-constexpr int kNotFound = 2;  // no such file, or not a keyed file
-constexpr int kInUse = 5;     // refused by another user's open mode or lock
-constexpr int kNoPrevKey = 101;
-constexpr int kNoNextKey = 102;
-constexpr int kFileEmpty = 103;
-constexpr int kKeyNotFound = 105;
-constexpr int kFileExists = 111;
-constexpr int kBadHandle = 113;
-constexpr int kNoRecord = 115;
-constexpr int kFileFull = 121;     // after an add: the file is now (nearly) full
-constexpr int kDiskFull = 122;     // the disk had no room for the change
-constexpr int kEndOfFile = 126;    // relative read past the last block
-constexpr int kDamaged = 127;      // the file is damaged; nothing was changed
-constexpr int kBadArgument = 128;  // key or record too long, bad mode
-}  // namespace status
+namespace qm {
 
 // Open modes: the sharing modes of the operating system, as integers.
 namespace openmode {
@@ -59,10 +44,14 @@ constexpr int kMaxKeyLength = 26;
 constexpr int kMaxRecordLength = 256;
 
 struct KeyedFile;  // one open file (a handle refers to it)
+namespace keyed {
+struct Group;  // grouped writes in progress (files/keyed_group.h)
+}
 
 // The keyed file services of one process: the table of open handles.
 struct FileServices {
   std::vector<std::unique_ptr<KeyedFile>> open;  // handle h = open[h - 1]
+  std::unique_ptr<keyed::Group> group;
   FileServices();
   FileServices(FileServices&&) noexcept;
   FileServices& operator=(FileServices&&) noexcept;

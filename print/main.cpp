@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/company.h"
+#include "shared/company_records.h"
 #include "files/keyed.h"
 #include "print/pdf.h"
 #include "print/stream.h"

@@ -1,7 +1,7 @@
 #include "shared/picklist.h"
 
-#include "files/slots.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm {
 

@@ -75,7 +75,7 @@ void OpenPrinter(Program& p) {
     pr.out = std::fopen(dest.empty() ? "REPORTS.PRN" : dest.c_str(), "ab");
     pr.isPipe = false;
   }
-  if (!pr.out) throw RunTimeError{kPrinterError};
+  if (!pr.out) throw RunTimeError{error::kPrinter};
 }
 
 }  // namespace
@@ -94,7 +94,7 @@ void PrintLine(Program& p, std::string_view line) {
   }
   const bool ok =
       std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
-  if (!ok) throw RunTimeError{kPrinterError};
+  if (!ok) throw RunTimeError{error::kPrinter};
   p.PrintingFlag = "Y";
 }
 
@@ -104,10 +104,10 @@ void FlushPrinter(Program& p) {
   if (pr.isPipe) {
     const int st = ::pclose(pr.out);
     pr.out = nullptr;
-    if (st != 0) throw RunTimeError{kPrinterError};
+    if (st != 0) throw RunTimeError{error::kPrinter};
   } else {
     std::fflush(pr.out);
-    if (pr.pdfPending && !MakePdf(pr)) throw RunTimeError{kPrinterError};
+    if (pr.pdfPending && !MakePdf(pr)) throw RunTimeError{error::kPrinter};
   }
 }
 

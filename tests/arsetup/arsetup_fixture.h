@@ -119,7 +119,7 @@ inline std::string HandBuiltDefaultRecord(const std::string& path, const CommonA
   auto put = [&](int position, std::string_view value) {
     r.replace(static_cast<std::size_t>(position - 1), value.size(), value);
   };
-  auto amount = [&](double value) { return PackAmount4(value, c); };
+  auto amount = [&](double value) { return PackAmount4(value, c.AmountConstants); };
   put(1, "AR");
   put(3, path);
   put(33, amount(50));  // automatic transactions

@@ -126,9 +126,9 @@ TEST(Dune, LargestCountsAreAcceptedAndOneMoreIsRefused) {
   ExpectFilesHoldTheirCounts(CurrentDirectoryPrefix(), counts);
   const std::string record = ArRecord();
   ASSERT_EQ(record.size(), 252u);
-  EXPECT_EQ(ArFileSize(record, arpos::kCustomerSize, r.p.common), 14440);
-  EXPECT_EQ(ArFileSize(record, arpos::kGlAccountSize, r.p.common), 80000);
-  EXPECT_EQ(ArFileSize(record, arpos::kAutoSize, r.p.common), 44444);
+  EXPECT_EQ(GetAmount(record, arfield::kCustomerSize), 14440);
+  EXPECT_EQ(GetAmount(record, arfield::kGlAccountSize), 80000);
+  EXPECT_EQ(GetAmount(record, arfield::kAutoSize), 44444);
 }
 
 TEST(Dune, OneCustomerStillReserves2048Bytes) {
@@ -213,9 +213,9 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   EXPECT_EQ(testing::ReadKeyedRecord("ws/ARMST000.DXY", std::string(26, 'K')), "OLD CUSTOMER");
   ExpectFilesHoldTheirCounts("ws/", ArFileCounts{10, 20, 30, 40, 50, 60});
   const std::string record = ArRecord();
-  EXPECT_EQ(ArDataPath(record), "ws/");
-  EXPECT_EQ(ArFileSize(record, arpos::kGlAccountSize, r.p.common), 40);
-  EXPECT_EQ(ArFileSize(record, arpos::kGlTransferSize, r.p.common), 50);
+  EXPECT_EQ(DataPathOf(record), "ws/");
+  EXPECT_EQ(GetAmount(record, arfield::kGlAccountSize), 40);
+  EXPECT_EQ(GetAmount(record, arfield::kGlTransferSize), 50);
   EXPECT_EQ(ArInstallFlag(), 'Y');
 }
 
@@ -240,9 +240,9 @@ TEST(Dune, SystemRecordOfAnEarlierInstallationIsReplaced) {
   ArOptions old;
   old.controllerPassword = "OLDBOSS ";
   old.ageingPeriod = 60;
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"},
-                           {{"AR", NewArRecord("old/", ArFileCounts{1, 1, 1, 1, 1, 1}, old,
-                                               FreshCommonArea(testing::kRunDate))}});
+  testing::MakeCompanyFile(
+      kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"},
+      {{"AR", testing::NewArRecordForTest("old/", ArFileCounts{1, 1, 1, 1, 1, 1}, old)}});
   SetupRun r = RunDuneKeys(DiskSpaceKeys() + kOptionsAsShown + kCreateFiles);
   EXPECT_EQ(r.out.next, "HALL8.OVL");
   EXPECT_EQ(ArRecord(), HandBuiltDefaultRecord(CurrentDirectoryPrefix(), r.p.common));

@@ -39,7 +39,7 @@ std::string StoredRecord() {
   o.controllerPassword = "BOSS    ";
   o.discountDays[4] = 10;
   o.dueDays[4] = 25;
-  return NewArRecord("ardata/", ArFileCounts{}, o, FreshCommonArea(testing::kRunDate));
+  return testing::NewArRecordForTest("ardata/", ArFileCounts{}, o);
 }
 void MakeCompanyWithArRecord() {
   testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "OPTIONS TEST CO"},
@@ -169,7 +169,7 @@ TEST(Gown, ChecksRunOnlyAfterAnEdit) {
   // displayed and accepted.
   testing::MakeCompanyFile(
       kCompany, CompanyHeaderFields{.name = "X"},
-      {{"AR", NewArRecord("./", ArFileCounts{}, ArOptions{}, FreshCommonArea(testing::kRunDate))}});
+      {{"AR", testing::NewArRecordForTest("./", ArFileCounts{}, ArOptions{})}});
   const std::string before = ArRecord();
   SetupRun r = RunGownKeys(kDisplay + kAccept + kAccept + kQuit);
   EXPECT_FALSE(ScreenHas(r.screens(), "RANGE OF 1-30."));

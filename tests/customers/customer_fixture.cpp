@@ -55,8 +55,7 @@ void WithCustomerFile(Change&& change) {
 void MakeArCompany(const ArCompanySpec& spec) {
   CompanyHeaderFields header;
   header.name = kCompanyName;
-  const CommonArea common = FreshCommonArea(kRunDate);
-  MakeCompanyFile(kCompany, header, {{"AR", NewArRecord("", ArFileCounts{}, spec.options, common)}},
+  MakeCompanyFile(kCompany, header, {{"AR", NewArRecordForTest("", ArFileCounts{}, spec.options)}},
                   "NNYNNNNN");
   MakeKeyedFile(kCustomerFile, spec.customerCapacity, {});
   std::vector<std::pair<std::string, std::string>> taxes;
@@ -110,60 +109,6 @@ void DeleteCustomerRecord(const std::string& id) {
 
 std::string CustomerRecord(const std::string& id) {
   return ReadKeyedRecord(kCustomerFile, id);
-}
-
-std::string BuiltRecord(const Customer& c) {
-  // Positions and widths of the record layout, written out as a table.
-  struct Field {
-    int position;
-    int width;
-    std::string bytes;
-  };
-  auto text = [](const std::string& s, std::size_t w) { return Padded(s, w); };
-  auto date = [](int day) { return PackInt2(day); };
-  auto amount = [](double cents) { return PackNumber(cents); };
-  const std::vector<Field> fields = {
-      {1, 6, text(c.id, 6)},
-      {7, 25, text(c.name, 25)},
-      {32, 25, text(c.address1, 25)},
-      {57, 25, text(c.address2, 25)},
-      {82, 25, text(c.address3, 25)},
-      {107, 12, text(c.telephone, 12)},
-      {119, 1, text(c.accountType, 1)},
-      {120, 1, std::to_string(c.serviceChargeCode)},
-      {121, 1, std::to_string(c.termsCode)},
-      {122, 3, Digits(c.salesTaxCode, 3)},
-      {125, 2, PackInt2(c.discountPercent)},
-      {127, 2, date(c.lastDebitDate)},
-      {129, 5, amount(c.lastDebitAmount)},
-      {134, 5, amount(c.ytdDebits)},
-      {139, 5, amount(c.creditLimit)},
-      {144, 2, date(c.lastCreditDate)},
-      {146, 5, amount(c.lastCreditAmount)},
-      {151, 5, amount(c.ytdCredits)},
-      {156, 5, amount(c.currentBalance)},
-      {161, 5, amount(c.balanceForward)},
-      {166, 5, amount(c.serviceChargesInBalanceForward)},
-      {171, 5, amount(c.lastServiceCharge)},
-      {176, 2, date(c.lastServiceChargeDate)},
-      {178, 2, date(c.balanceForwardDate)},
-      {180, 5, amount(c.currentActivity)},
-      {185, 5, amount(c.ageingPeriod1)},
-      {190, 5, amount(c.ageingPeriod2)},
-      {195, 5, amount(c.overAgeingPeriods)},
-  };
-  std::string record(199, ' ');
-  for (const Field& f : fields) {
-    EXPECT_EQ(f.bytes.size(), static_cast<std::size_t>(f.width)) << f.position;
-    record.replace(static_cast<std::size_t>(f.position - 1), f.bytes.size(), f.bytes);
-  }
-  return record;
-}
-
-Customer NewCustomer(const std::string& id) {
-  Customer c = DecodeCustomer(NewCustomerTemplate());
-  c.id = id;
-  return c;
 }
 
 std::string Repeat(const std::string& keys, int times) {

@@ -41,12 +41,6 @@ void RewriteCustomerRecord(const std::string& record);
 void DeleteCustomerRecord(const std::string& id);
 std::string CustomerRecord(const std::string& id);
 
-// A record built field by field from the layout table, independent of the
-// program's encoder: the template with the values given.
-std::string BuiltRecord(const Customer& c);
-// A new customer (the template's values) under the ID.
-Customer NewCustomer(const std::string& id);
-
 // The keys given times times over.
 std::string Repeat(const std::string& keys, int times);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "files/company.h"
+#include "shared/company_records.h"
 #include "print/stream.h"
 #include "print/text.h"
 #include "shared/report.h"
@@ -37,7 +38,8 @@ CompanyHeaderFields WideCompany() {
 Program ReportProgram(const CompanyHeaderFields& company, const std::string& destination) {
   Program p = testing::TestProgram("");
   if (!destination.empty()) p.printer.destination = destination;
-  const std::string header = BuildCompanyHeader(company);
+  std::string header;
+  EXPECT_EQ(BuildCompanyHeader(company, header), 0);
   LoadPrinterCodes(header, p.common);
   p.report.CompanyName = CompanyNameOf(header);
   p.common.ModuleTitle = "ACCOUNTS RECEIVABLE";
@@ -250,7 +252,7 @@ TEST(PdfDestination, APdfThatCannotBeMadeIsAPrinterError) {
     FlushPrinter(p);
     ADD_FAILURE() << "the PDF was reported made";
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.number, kPrinterError);
+    EXPECT_EQ(e.number, error::kPrinter);
   }
   EXPECT_TRUE(std::filesystem::is_directory("TAKEN.PDF"));
 

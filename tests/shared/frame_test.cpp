@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "files/keyed.h"
-#include "files/slots.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {

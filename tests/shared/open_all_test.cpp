@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/keyed.h"
-#include "files/slots.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "files/keyed.h"
-#include "files/slots.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {

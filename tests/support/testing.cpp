@@ -83,12 +83,74 @@ void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
     const int st = AddKey(fs, handle, 1, key, ptr, record);
     ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
   };
-  std::string header = BuildCompanyHeader(fields);
+  std::string header;
+  ASSERT_EQ(BuildCompanyHeader(fields, header), 0);
   for (std::size_t m = 0; m < moduleFlags.size() && m * 2 < kModuleCodes.size(); ++m)
     SetModuleFlag(header, kModuleCodes.substr(m * 2, 2), moduleFlags[m]);
   add("CO", header);
   for (const auto& [key, record] : records) add(key, record);
   CloseFile(fs, handle);
+}
+
+std::string NewArRecordForTest(std::string_view dataPath, const ArFileCounts& counts,
+                               const ArOptions& options) {
+  std::string record;
+  EXPECT_EQ(NewArRecord(dataPath, counts, options, AmountForm{}, record), 0);
+  return record;
+}
+
+std::string BuiltRecord(const Customer& c) {
+  // Positions and widths of the record layout, written out as a table.
+  struct Field {
+    int position;
+    int width;
+    std::string bytes;
+  };
+  auto text = [](const std::string& s, std::size_t w) { return FixedWidth(s, w); };
+  auto date = [](int day) { return PackInt2(day); };
+  auto amount = [](double cents) { return PackNumber(cents); };
+  const std::vector<Field> fields = {
+      {1, 6, text(c.id, 6)},
+      {7, 25, text(c.name, 25)},
+      {32, 25, text(c.address1, 25)},
+      {57, 25, text(c.address2, 25)},
+      {82, 25, text(c.address3, 25)},
+      {107, 12, text(c.telephone, 12)},
+      {119, 1, text(c.accountType, 1)},
+      {120, 1, std::to_string(c.serviceChargeCode)},
+      {121, 1, std::to_string(c.termsCode)},
+      {122, 3, Digits(c.salesTaxCode, 3)},
+      {125, 2, PackInt2(c.discountPercent)},
+      {127, 2, date(c.lastDebitDate)},
+      {129, 5, amount(c.lastDebitAmount)},
+      {134, 5, amount(c.ytdDebits)},
+      {139, 5, amount(c.creditLimit)},
+      {144, 2, date(c.lastCreditDate)},
+      {146, 5, amount(c.lastCreditAmount)},
+      {151, 5, amount(c.ytdCredits)},
+      {156, 5, amount(c.currentBalance)},
+      {161, 5, amount(c.balanceForward)},
+      {166, 5, amount(c.serviceChargesInBalanceForward)},
+      {171, 5, amount(c.lastServiceCharge)},
+      {176, 2, date(c.lastServiceChargeDate)},
+      {178, 2, date(c.balanceForwardDate)},
+      {180, 5, amount(c.currentActivity)},
+      {185, 5, amount(c.ageingPeriod1)},
+      {190, 5, amount(c.ageingPeriod2)},
+      {195, 5, amount(c.overAgeingPeriods)},
+  };
+  std::string record(199, ' ');
+  for (const Field& f : fields) {
+    EXPECT_EQ(f.bytes.size(), static_cast<std::size_t>(f.width)) << f.position;
+    record.replace(static_cast<std::size_t>(f.position - 1), f.bytes.size(), f.bytes);
+  }
+  return record;
+}
+
+Customer NewCustomer(const std::string& id) {
+  Customer c = DecodeCustomer(NewCustomerTemplate());
+  c.id = id;
+  return c;
 }
 
 std::string ReadKeyedRecord(const std::string& file, const std::string& key) {

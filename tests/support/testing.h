@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/ar_system.h"
 #include "files/company.h"
+#include "files/customer.h"
 #include "shared/frame.h"
 
 namespace qm::testing {
@@ -45,6 +47,17 @@ void WriteWholeFile(const std::string& path, std::string_view contents);
 void MakeCompanyFile(const std::string& id, const CompanyHeaderFields& fields,
                      const std::vector<std::pair<std::string, std::string>>& records = {},
                      std::string_view moduleFlags = "NNNNNNNN");
+
+// A new A/R system record (NewArRecord in the standard amount form); a value
+// that does not fit fails the test.
+std::string NewArRecordForTest(std::string_view dataPath, const ArFileCounts& counts,
+                               const ArOptions& options);
+
+// A record built field by field from the layout table, independent of the
+// program's encoder: the template with the values given.
+std::string BuiltRecord(const Customer& c);
+// A new customer (the template's values) under the ID.
+Customer NewCustomer(const std::string& id);
 
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);
