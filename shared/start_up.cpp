@@ -30,8 +30,14 @@ void OpenDataFiles(Program& p, const std::vector<DataFile>& files, int firstSlot
   int slot = firstSlot;
   for (const DataFile& f : files) DefineFile(p, slot++, f.name, f.description, f.openModeIndex);
   OpenAll(p);
-  for (slot = firstSlot; slot < firstSlot + static_cast<int>(files.size()); ++slot)
-    CheckFile(p, slot);
+  for (const DataFile& f : files) {
+    CheckFile(p, firstSlot);
+    if (f.mustHoldRecords && p.FileStatus == status::kFileEmpty) {
+      ShowMessage(p, f.description + " NOT FOUND OR EMPTY");
+      EndProgram(p);
+    }
+    ++firstSlot;
+  }
 }
 
 }  // namespace

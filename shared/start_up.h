@@ -31,6 +31,9 @@ struct DataFile {
   std::string name;
   std::string description;
   int openModeIndex = kOpenShared;
+  // The program has nothing to do on an empty file: description + " NOT
+  // FOUND OR EMPTY" and the program ends.
+  bool mustHoldRecords = false;
 };
 
 // How a program's start-up differs from the others'.
