@@ -53,7 +53,7 @@ struct Books {
     }
   }
   ~Books() {
-    qm::CloseAllFiles(fs);
+    static_cast<void>(qm::CloseAllFiles(fs));  // the files go with the directory
     std::filesystem::remove_all(dir);
   }
   static void Check(int st) {

@@ -13,8 +13,9 @@ namespace qm {
 
 namespace {
 
+using keyed::Hit;
 using keyed::Position;
-using keyed::StatementUse;
+using keyed::Seek;
 
 constexpr int kHighestKeyNo = 255;
 
@@ -54,10 +55,6 @@ int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
   });
 }
 
-sqlite3* Db(KeyedFile& f) {
-  return f.store.conn.db;
-}
-
 bool ReadOnly(const KeyedFile& f) {
   return f.openMode == openmode::kReadOnly;
 }
@@ -74,29 +71,24 @@ void Undone(KeyedFile& f) {
   ContentsChanged(f);
 }
 
-// The status of a failed SQLite call. The failure may have rolled back the
+// The status of a store call. A failure may have rolled back the
 // transaction of a held write lock, and the lock with it.
-int Failed(KeyedFile& f, int rc) {
-  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
-  return keyed::StatusOf(Db(f), rc);
+int Checked(KeyedFile& f, int st) {
+  if (st != status::kDone && f.writeLockHeld && !f.store->InTransaction()) Undone(f);
+  return st;
 }
 
 // ---------------------------------------------------------------- counting
 
 int DataVersion(KeyedFile& f, std::int64_t& version) {
-  StatementUse use(f.store.dataVersion);
-  const int rc = use.step();
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  version = use.integer(0);
-  return status::kDone;
+  return Checked(f, f.store->Version(version));
 }
 
 int Recount(KeyedFile& f, std::int64_t version) {
-  StatementUse use(f.store.count);
-  const int rc = use.step();
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  f.count = {true, use.integer(0), version};
-  return status::kDone;
+  std::int64_t records = 0;
+  const int st = Checked(f, f.store->Count(records));
+  if (st == status::kDone) f.count = {true, records, version};
+  return st;
 }
 
 // Records in use. ownChange is the handle's own add (+1) or delete (-1) just
@@ -116,27 +108,8 @@ int RecordsInUse(KeyedFile& f, int ownChange, std::int64_t& inUse) {
 
 // ---------------------------------------------------------------- searches
 
-struct Hit {
-  bool found = false;
-  std::string key;
-  RecPtr ptr = 0;
-};
-
-int Search(KeyedFile& f, keyed::Statement& s, int keyNo, std::string_view key, RecPtr ptr,
-           Hit& hit) {
-  StatementUse use(s);
-  use.bind(1, keyNo);
-  const int params = sqlite3_bind_parameter_count(use.stmt);
-  if (params >= 2) use.bind(2, key);
-  if (params >= 3) use.bind(3, ptr);
-  const int rc = use.step();
-  hit = Hit{};
-  if (rc == SQLITE_DONE) return status::kDone;
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  hit.found = true;
-  hit.key = use.bytes(0);
-  hit.ptr = use.integer(1);
-  return status::kDone;
+int Search(KeyedFile& f, Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  return Checked(f, f.store->Search(seek, keyNo, key, ptr, hit));
 }
 
 void PlaceAtEnd(KeyedFile& f, int keyNo, Position::At at) {
@@ -155,14 +128,14 @@ int Report(KeyedFile& f, int keyNo, const Hit& hit, std::string& key, RecPtr& pt
 int EndStatus(KeyedFile& f, int keyNo, int endStatus, RecPtr& ptr) {
   ptr = 0;
   Hit any;
-  const int st = Search(f, f.store.first, keyNo, {}, 0, any);
+  const int st = Search(f, Seek::kFirst, keyNo, {}, 0, any);
   if (st != status::kDone) return st;
   return any.found ? endStatus : status::kFileEmpty;
 }
 
 int FindEnd(KeyedFile& f, int keyNo, bool last, std::string& key, RecPtr& ptr) {
   Hit hit;
-  const int st = Search(f, last ? f.store.last : f.store.first, keyNo, {}, 0, hit);
+  const int st = Search(f, last ? Seek::kLast : Seek::kFirst, keyNo, {}, 0, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, Position::At::kNowhere);
@@ -175,7 +148,7 @@ int FindEnd(KeyedFile& f, int keyNo, bool last, std::string& key, RecPtr& ptr) {
 int FindExact(KeyedFile& f, int keyNo, std::string& key, RecPtr& ptr) {
   if (!ValidKey(key)) return status::kBadArgument;
   Hit hit;
-  const int st = Search(f, f.store.atOrAfter, keyNo, key, 0, hit);
+  const int st = Search(f, Seek::kAtOrAfter, keyNo, key, 0, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, Position::At::kAfterLast);
@@ -199,7 +172,7 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
   }
   if (p.at == beyond) return EndStatus(f, keyNo, endStatus, ptr);
   Hit hit;
-  const int st = Search(f, forward ? f.store.after : f.store.before, keyNo, p.key, p.ptr, hit);
+  const int st = Search(f, forward ? Seek::kAfter : Seek::kBefore, keyNo, p.key, p.ptr, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, beyond);
@@ -213,27 +186,21 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
 int Begin(KeyedFile& f) {
   if (f.writeLockHeld) return status::kDone;
   if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
-  const int st = keyed::BeginSettled(f);
+  const int st = Checked(f, keyed::BeginSettled(f));
   if (st == status::kDone) f.writeLockHeld = true;
   return st;
 }
 
 // Ends a held write lock. A commit that fails undoes everything since the
-// lock was taken, and says so.
-// A group's locks are held until the group ends.
+// lock was taken, and says so. A group's locks are held until the group ends.
 int Release(KeyedFile& f) {
   if (!f.writeLockHeld || f.inGroup) return status::kDone;
-  StatementUse use(f.store.commit);
-  const int rc = use.step();
-  if (rc == SQLITE_DONE) {
+  const int st = f.store->Commit();
+  if (st == status::kDone) {
     f.writeLockHeld = false;
     return status::kDone;
   }
-  const int st = keyed::StatusOf(Db(f), rc);
-  if (!sqlite3_get_autocommit(Db(f))) {
-    StatementUse rollback(f.store.rollback);
-    rollback.step();
-  }
+  if (f.store->InTransaction()) f.store->Rollback();
   Undone(f);
   return st;
 }
@@ -258,18 +225,15 @@ int OwnTransaction(KeyedFile& f, Change&& change) {
 int TakeImage(KeyedFile& f) {
   keyed::OutgoingImage image;
   std::int64_t records = 0;
-  {
-    StatementUse use(f.store.image);
-    int rc;
-    while ((rc = use.step()) == SQLITE_ROW) {
-      keyed::AppendEntry(image.bytes, static_cast<int>(use.integer(0)), use.view(1), use.view(2));
-      ++records;
-    }
-    if (rc != SQLITE_DONE) return Failed(f, rc);
-  }
+  const int st =
+      Checked(f, f.store->Entries([&](int keyNo, std::string_view key, std::string_view data) {
+        keyed::AppendEntry(image.bytes, keyNo, key, data);
+        ++records;
+      }));
+  if (st != status::kDone) return st;
   if (records > 0) keyed::EndEntries(image.bytes);
   image.blocks = keyed::BlocksInUse(image.bytes.size());
-  const keyed::FileMeta& m = f.store.meta;
+  const keyed::FileMeta& m = f.store->meta;
   image.header = keyed::ComposeBlock(
       {m.recordLength, image.blocks, records, m.capacity, m.blocks, m.created, m.header});
   image.taken = true;
@@ -277,39 +241,12 @@ int TakeImage(KeyedFile& f) {
   return status::kDone;
 }
 
-// Inserts the decoded records in one transaction (a savepoint inside a held
-// write lock): all of them or none.
+// Inserts the decoded records all together or none of them.
 int InsertAll(KeyedFile& f, const std::vector<keyed::ImageEntry>& entries) {
-  const bool inHeldLock = f.writeLockHeld;
-  int rc = inHeldLock ? keyed::Execute(f.store.conn, "SAVEPOINT image")
-                      : sqlite3_step(f.store.begin.stmt);
-  sqlite3_reset(f.store.begin.stmt);
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(f, rc);
-  rc = SQLITE_DONE;
-  for (const keyed::ImageEntry& e : entries) {
-    StatementUse use(f.store.insert);
-    use.bind(1, e.keyNo);
-    use.bind(2, e.key);
-    use.bind(3, e.record);
-    if ((rc = use.step()) != SQLITE_DONE) break;
-  }
-  if (rc == SQLITE_DONE) {
-    rc = inHeldLock ? keyed::Execute(f.store.conn, "RELEASE image")
-                    : sqlite3_step(f.store.commit.stmt);
-    sqlite3_reset(f.store.commit.stmt);
-  }
+  const int st = f.store->InsertAll(entries);
   f.count.known = false;
   ContentsChanged(f);
-  if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
-  const int st = keyed::StatusOf(Db(f), rc);
-  if (inHeldLock) {
-    keyed::Execute(f.store.conn, "ROLLBACK TO image; RELEASE image");
-  } else if (!sqlite3_get_autocommit(Db(f))) {
-    StatementUse rollback(f.store.rollback);
-    rollback.step();
-  }
-  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
-  return st;
+  return Checked(f, st);
 }
 
 int FinishIncoming(KeyedFile& f) {
@@ -345,7 +282,7 @@ int AddIncoming(KeyedFile& f, std::int64_t blockNo, const std::string& block) {
 int Close(FileServices& fs, int handle) {
   KeyedFile* f = FileOf(fs, handle);
   if (f == nullptr) return status::kBadHandle;
-  if (f->inGroup) AbandonGroup(fs);
+  if (f->inGroup) static_cast<void>(AbandonGroup(fs));
   int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
   const int released = Release(*f);
   if (st == status::kDone) st = released;
@@ -362,14 +299,15 @@ FileServices::FileServices() = default;
 FileServices::FileServices(FileServices&&) noexcept = default;
 FileServices& FileServices::operator=(FileServices&& other) noexcept {
   if (this != &other) {
-    CloseAllFiles(*this);
+    // Nobody is left to hear a failed close of the files given up here.
+    static_cast<void>(CloseAllFiles(*this));
     open = std::move(other.open);
     group = std::move(other.group);
   }
   return *this;
 }
 FileServices::~FileServices() {
-  CloseAllFiles(*this);
+  static_cast<void>(CloseAllFiles(*this));
 }
 
 int InitFileServices(FileServices& fs) {
@@ -426,7 +364,7 @@ int FileInfo(FileServices& fs, int handle, std::string& block) {
     std::int64_t inUse = 0;
     const int st = RecordsInUse(f, 0, inUse);
     if (st != status::kDone) return st;
-    const keyed::FileMeta& m = f.store.meta;
+    const keyed::FileMeta& m = f.store->meta;
     block =
         keyed::ComposeBlock({m.recordLength, inUse, 0, m.capacity, m.blocks, m.created, m.header});
     return inUse == 0 ? status::kFileEmpty : status::kDone;
@@ -477,21 +415,14 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
     if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
     return OwnTransaction(f, [&] {
-      {
-        StatementUse use(f.store.insert);
-        use.bind(1, keyNo);
-        use.bind(2, key);
-        use.bind(3, record);
-        const int rc = use.step();
-        if (rc != SQLITE_DONE) return Failed(f, rc);
-      }
-      ptr = sqlite3_last_insert_rowid(Db(f));
+      const int added = Checked(f, f.store->Insert(keyNo, key, record, ptr));
+      if (added != status::kDone) return added;
       if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kAdd, keyNo, key, ptr, record);
       ContentsChanged(f);
       std::int64_t inUse = 0;
       const int st = RecordsInUse(f, +1, inUse);
       if (st != status::kDone) return st;
-      return inUse + kFullReserve > f.store.meta.capacity ? status::kFileFull : status::kDone;
+      return inUse + kFullReserve > f.store->meta.capacity ? status::kFileFull : status::kDone;
     });
   });
 }
@@ -501,40 +432,18 @@ int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key
     if (!ValidKeyNo(keyNo) || !ValidKey(key)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
     return OwnTransaction(f, [&] {
-      {
-        StatementUse use(f.store.remove);
-        use.bind(1, ptr);
-        use.bind(2, keyNo);
-        use.bind(3, key);
-        const int rc = use.step();
-        if (rc != SQLITE_DONE) return Failed(f, rc);
-      }
-      if (sqlite3_changes(Db(f)) == 1) {
-        if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kDelete, keyNo, key, ptr, {});
-        ContentsChanged(f);
-        std::int64_t inUse = 0;
-        return RecordsInUse(f, -1, inUse);
-      }
-      // Nothing deleted: a record under another key stays where it is.
-      StatementUse exists(f.store.exists);
-      exists.bind(1, ptr);
-      const int rc = exists.step();
-      if (rc == SQLITE_ROW) return status::kKeyNotFound;
-      return rc == SQLITE_DONE ? status::kNoRecord : Failed(f, rc);
+      const int removed = Checked(f, f.store->Remove(ptr, keyNo, key));
+      if (removed != status::kDone) return removed;
+      if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kDelete, keyNo, key, ptr, {});
+      ContentsChanged(f);
+      std::int64_t inUse = 0;
+      return RecordsInUse(f, -1, inUse);
     });
   });
 }
 
 int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record) {
-  return WithFile(fs, handle, [&](KeyedFile& f) {
-    StatementUse use(f.store.readData);
-    use.bind(1, ptr);
-    const int rc = use.step();
-    if (rc == SQLITE_DONE) return status::kNoRecord;
-    if (rc != SQLITE_ROW) return Failed(f, rc);
-    record = use.bytes(0);
-    return status::kDone;
-  });
+  return WithFile(fs, handle, [&](KeyedFile& f) { return Checked(f, f.store->Read(ptr, record)); });
 }
 
 int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record) {
@@ -543,17 +452,15 @@ int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& rec
     if (ReadOnly(f)) return status::kInUse;
     if (!f.writeLockHeld) {
       if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
-      if (const int st = keyed::SettlePending(f.groupLogs); st != status::kDone) return st;
+      if (const int settled = keyed::SettlePending(f.groupLogs); settled != status::kDone) {
+        return settled;
+      }
     }
-    StatementUse use(f.store.update);
-    use.bind(1, ptr);
-    use.bind(2, record);
-    const int rc = use.step();
-    if (rc != SQLITE_DONE) return Failed(f, rc);
-    if (sqlite3_changes(Db(f)) != 1) return status::kNoRecord;
+    const int st = Checked(f, f.store->Update(ptr, record));
+    if (st != status::kDone) return st;
     if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kWrite, 0, {}, ptr, record);
     ContentsChanged(f);
-    return status::kDone;
+    return st;
   });
 }
 
@@ -579,6 +486,10 @@ int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& 
     if (f.inGroup) return status::kBadArgument;
     return blockNo == 1 ? StartIncoming(f, block) : AddIncoming(f, blockNo, block);
   });
+}
+
+int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
+  return WithFile(fs, handle, [&](KeyedFile& f) { return f.store->Check(problem); });
 }
 
 int ReadLock(FileServices& fs, int handle) {

@@ -2,7 +2,8 @@
 // lock, committing a group and replaying one left by a crash.
 //
 // Each file a group has changed holds the number of the last group it took
-// part in, in the table keyfile_group(id = 1, serial).
+// part in (Store::GroupNumber), stored in the same transaction as the
+// group's changes to it.
 #include "files/keyed_group.h"
 
 #include <fcntl.h>
@@ -28,7 +29,6 @@ namespace {
 using keyed::GroupChange;
 using Log = keyed::GroupLog;
 using LogPart = keyed::GroupLogPart;
-using keyed::StatementUse;
 
 constexpr std::string_view kLogPrefix = ".keyfile-group.D";
 // Group locks sit in the directory's lock file above every offset the open
@@ -106,82 +106,37 @@ int TakeGroupLock(GroupLock& lock, const std::string& log) {
 
 // ---------------------------------------------------------------- the files
 
-int Run(keyed::Store& s, keyed::Statement& statement) {
-  StatementUse use(statement);
-  const int rc = use.step();
-  return rc == SQLITE_DONE || rc == SQLITE_ROW ? status::kDone : keyed::StatusOf(s.conn.db, rc);
-}
-
 void RollBack(keyed::Store& s) {
-  if (!sqlite3_get_autocommit(s.conn.db)) Run(s, s.rollback);
-}
-
-std::int64_t GroupNumberIn(keyed::Store& s) {
-  keyed::Statement read;
-  if (keyed::Prepare(s.conn, read, "SELECT serial FROM keyfile_group WHERE id = 1") != SQLITE_OK) {
-    return 0;  // no group has changed the file yet
-  }
-  StatementUse use(read);
-  return use.step() == SQLITE_ROW ? use.integer(0) : 0;
-}
-
-int StoreGroupNumber(keyed::Store& s, std::int64_t number) {
-  const std::string sql =
-      "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY CHECK (id = 1),"
-      " serial INTEGER NOT NULL);"
-      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, " +
-      std::to_string(number) + ")";
-  const int rc = keyed::Execute(s.conn, sql.c_str());
-  return rc == SQLITE_OK ? status::kDone : keyed::StatusOf(s.conn.db, rc);
+  if (s.InTransaction()) s.Rollback();
 }
 
 // Makes the changes again. An add goes to the pointer it had; should that
 // pointer be taken the record gets a new one, and later changes of the group
 // follow it there.
 int Redo(keyed::Store& s, const std::vector<GroupChange>& changes) {
-  keyed::Statement addAt;
-  if (keyed::Prepare(s.conn, addAt,
-                     "INSERT INTO records(ptr, keyno, key, data) VALUES (?1, ?2, ?3, ?4)") !=
-      SQLITE_OK) {
-    return keyed::StatusOf(s.conn.db, sqlite3_errcode(s.conn.db));
-  }
   std::map<RecPtr, RecPtr> moved;
   auto where = [&](RecPtr ptr) {
     const auto m = moved.find(ptr);
     return m == moved.end() ? ptr : m->second;
   };
   for (const GroupChange& c : changes) {
-    int rc = SQLITE_DONE;
+    int st = status::kDone;
     if (c.kind == GroupChange::Kind::kAdd) {
-      {
-        StatementUse use(addAt);
-        use.bind(1, c.ptr);
-        use.bind(2, c.keyNo);
-        use.bind(3, c.key);
-        use.bind(4, c.record);
-        rc = use.step();
-      }
-      if ((rc & 0xff) == SQLITE_CONSTRAINT) {
-        StatementUse use(s.insert);
-        use.bind(1, c.keyNo);
-        use.bind(2, c.key);
-        use.bind(3, c.record);
-        rc = use.step();
-        moved[c.ptr] = sqlite3_last_insert_rowid(s.conn.db);
+      st = s.InsertAt(c.ptr, c.keyNo, c.key, c.record);
+      if (st == status::kFileExists) {
+        RecPtr ptr = 0;
+        st = s.Insert(c.keyNo, c.key, c.record, ptr);
+        moved[c.ptr] = ptr;
       }
     } else if (c.kind == GroupChange::Kind::kWrite) {
-      StatementUse use(s.update);
-      use.bind(1, where(c.ptr));
-      use.bind(2, c.record);
-      rc = use.step();
+      st = s.Update(where(c.ptr), c.record);
     } else {
-      StatementUse use(s.remove);
-      use.bind(1, where(c.ptr));
-      use.bind(2, c.keyNo);
-      use.bind(3, c.key);
-      rc = use.step();
+      st = s.Remove(where(c.ptr), c.keyNo, c.key);
     }
-    if (rc != SQLITE_DONE) return keyed::StatusOf(s.conn.db, rc);
+    // A record already gone, or already rewritten with another key, is as
+    // the group left it.
+    if (st == status::kNoRecord || st == status::kKeyNotFound) st = status::kDone;
+    if (st != status::kDone) return st;
   }
   return status::kDone;
 }
@@ -191,19 +146,21 @@ int Redo(keyed::Store& s, const std::vector<GroupChange>& changes) {
 int Replay(const LogPart& part, std::string_view companyId, std::int64_t number) {
   if (!NamedForCompany(part.name, companyId)) return status::kDamaged;
   keyed::ShareLock share;  // declared first: the database closes before it
-  keyed::Store store;
+  std::unique_ptr<keyed::Store> store;
   int st = keyed::OpenStore(part.name, store);
   if (st == status::kDone) st = keyed::TakeShare(share, part.name, openmode::kShared);
-  if (st == status::kDone) st = Run(store, store.begin);
+  if (st == status::kDone) st = store->Begin();
   if (st != status::kDone) return st;
-  if (GroupNumberIn(store) == number) {
-    RollBack(store);
+  std::int64_t carried = 0;
+  st = store->GroupNumber(carried);
+  if (st == status::kDone && carried == number) {
+    RollBack(*store);
     return status::kDone;
   }
-  st = Redo(store, part.changes);
-  if (st == status::kDone) st = StoreGroupNumber(store, number);
-  if (st == status::kDone) st = Run(store, store.commit);
-  if (st != status::kDone) RollBack(store);
+  if (st == status::kDone) st = Redo(*store, part.changes);
+  if (st == status::kDone) st = store->SetGroupNumber(number);
+  if (st == status::kDone) st = store->Commit();
+  if (st != status::kDone) RollBack(*store);
   return st;
 }
 
@@ -262,9 +219,9 @@ std::vector<KeyedFile*> MembersOf(FileServices& fs) {
 // Takes the write locks in order; on failure none is held.
 int LockAll(const std::vector<KeyedFile*>& files) {
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const int st = Run(files[i]->store, files[i]->store.begin);
+    const int st = files[i]->store->Begin();
     if (st != status::kDone) {
-      for (std::size_t j = 0; j < i; ++j) RollBack(files[j]->store);
+      for (std::size_t j = 0; j < i; ++j) RollBack(*files[j]->store);
       return st;
     }
   }
@@ -275,7 +232,7 @@ int Abandon(FileServices& fs) {
   if (!fs.group) return status::kDone;
   for (KeyedFile* f : MembersOf(fs)) {
     if (f == nullptr) continue;
-    RollBack(f->store);
+    RollBack(*f->store);
     EndMembership(*f, false);
   }
   fs.group.reset();
@@ -293,7 +250,7 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
   for (KeyedFile* f : members) {
     if (st != status::kDone) break;
     if (f->groupChanges.empty()) continue;
-    st = StoreGroupNumber(f->store, log.number);
+    st = f->store->SetGroupNumber(log.number);
     log.parts.push_back({Absolute(f->name), f->groupChanges});
   }
   if (st == status::kDone) st = keyed::WriteGroupLog(name, log);
@@ -304,9 +261,9 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
   // Committed. A file whose commit fails is completed from the log.
   int failed = status::kDone;
   for (KeyedFile* f : members) {
-    const int committed = Run(f->store, f->store.commit);
+    const int committed = f->store->Commit();
     if (committed != status::kDone) {
-      RollBack(f->store);
+      RollBack(*f->store);
       if (failed == status::kDone) failed = committed;
     }
     EndMembership(*f, committed == status::kDone);
@@ -354,9 +311,9 @@ int BeginSettled(KeyedFile& f) {
   return Guarded([&] {
     for (int attempt = 1;; ++attempt) {
       int st = SettlePending(f.groupLogs);
-      if (st == status::kDone) st = Run(f.store, f.store.begin);
+      if (st == status::kDone) st = f.store->Begin();
       if (st != status::kDone || attempt == kSettleAttempts || !AnyWaiting(f.groupLogs)) return st;
-      RollBack(f.store);
+      RollBack(*f.store);
     }
   });
 }
@@ -428,7 +385,7 @@ int BeginGroup(FileServices& fs, std::string_view logDirectory, std::string_view
       if (st != status::kDone) return st;
       if (!AnyWaiting(logs)) break;
       // A group was committed while this waited for a lock: settle it first.
-      for (KeyedFile* f : files) RollBack(f->store);
+      for (KeyedFile* f : files) RollBack(*f->store);
       if (attempt == kSettleAttempts) return status::kInUse;
     }
     for (KeyedFile* f : files) {
@@ -448,7 +405,7 @@ int CommitGroup(FileServices& fs) {
     // A change that failed inside SQLite may have rolled a file's whole
     // transaction back: the group is then not whole.
     const bool whole = std::all_of(members.begin(), members.end(), [](KeyedFile* f) {
-      return f != nullptr && f->writeLockHeld && !sqlite3_get_autocommit(f->store.conn.db);
+      return f != nullptr && f->writeLockHeld && f->store->InTransaction();
     });
     if (!whole) {
       Abandon(fs);
@@ -458,7 +415,7 @@ int CommitGroup(FileServices& fs) {
                                      [](KeyedFile* f) { return !f->groupChanges.empty(); });
     if (changed) return CommitChanged(fs, members);
     for (KeyedFile* f : members) {
-      RollBack(f->store);
+      RollBack(*f->store);
       EndMembership(*f, true);
     }
     fs.group.reset();

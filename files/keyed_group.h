@@ -61,19 +61,19 @@ namespace qm {
 // first. 0; 5 when a file stays locked by another user beyond the wait; 113
 // bad handle; 128 bad use (a group already begun, a handle twice, a lock
 // held); the status of a failed replay.
-int BeginGroup(FileServices& fs, std::string_view logDirectory, std::string_view companyId,
-               std::span<const int> handles);
+[[nodiscard]] int BeginGroup(FileServices& fs, std::string_view logDirectory,
+                             std::string_view companyId, std::span<const int> handles);
 
 // Commits the group's changes together. 0: all of them are made. Any other
 // status: the group has been abandoned and nothing of it is in the files,
 // unless a file failed to commit after the log was written (the disk
 // filled, 122): then the log keeps the group and the next user of the
 // company's files completes it.
-int CommitGroup(FileServices& fs);
+[[nodiscard]] int CommitGroup(FileServices& fs);
 
 // Drops every change of the group and releases its locks. Closing one of its
 // files does the same.
-int AbandonGroup(FileServices& fs);
+[[nodiscard]] int AbandonGroup(FileServices& fs);
 
 // True while a group is begun.
 bool InGroup(const FileServices& fs);
@@ -81,7 +81,7 @@ bool InGroup(const FileServices& fs);
 // Replays a committed group of the company left by a crash (the start of a
 // posting program calls it before it reads anything); 0 when there was none
 // or it has been completed.
-int SettleGroups(std::string_view logDirectory, std::string_view companyId);
+[[nodiscard]] int SettleGroups(std::string_view logDirectory, std::string_view companyId);
 
 // The group log's name for a company: logDirectory/.keyfile-group.D + ID.
 std::string GroupLogName(std::string_view logDirectory, std::string_view companyId);

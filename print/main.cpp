@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "files/company.h"
-#include "shared/company_records.h"
 #include "files/keyed.h"
 #include "print/pdf.h"
 #include "print/stream.h"
 #include "print/text.h"
+#include "shared/company_records.h"
 
 namespace {
 
@@ -115,9 +115,9 @@ bool ReadStream(const std::string& name, std::string& bytes) {
 // The printer codes of the company header "CO".
 bool ReadCompanyCodes(const std::string& file, qm::print::PrinterCodes& codes, std::string& error) {
   qm::FileServices fs;
-  qm::InitFileServices(fs);
+  int st = qm::InitFileServices(fs);
   int handle = 0;
-  int st = qm::OpenFile(fs, file, qm::openmode::kReadOnly, handle);
+  if (st == 0) st = qm::OpenFile(fs, file, qm::openmode::kReadOnly, handle);
   if (st != 0) {
     error = file + ": not a company file that can be read (status " + std::to_string(st) + ")";
     return false;
@@ -128,7 +128,7 @@ bool ReadCompanyCodes(const std::string& file, qm::print::PrinterCodes& codes, s
   std::string header;
   st = qm::FindKey(fs, handle, qm::findmode::kExact, 1, key, ptr);
   if (st == 0) st = qm::ReadRecord(fs, handle, ptr, header);
-  qm::CloseFile(fs, handle);
+  static_cast<void>(qm::CloseFile(fs, handle));  // read only: nothing to lose
   if (st != 0) {
     error = file + ": the company header cannot be read (status " + std::to_string(st) + ")";
     return false;

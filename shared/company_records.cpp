@@ -36,7 +36,7 @@ std::string CompanyNameIn(FileServices& fs, const std::string& file) {
     name = CompanyNameOf(header);
     name.erase(0, name.find_first_not_of(' '));
   }
-  CloseFile(fs, handle);
+  static_cast<void>(CloseFile(fs, handle));  // read only: nothing to lose
   return name;
 }
 

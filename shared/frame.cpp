@@ -225,7 +225,8 @@ int ProgramMain(int /*argc*/, char** argv, const ProgramBody& body) {
     return 1;
   }
   const RunOutcome outcome = RunProgram(p, body);
-  CloseAllFiles(p.fileServices);
+  // The end of the run: there is nobody left to tell of a failed close.
+  static_cast<void>(CloseAllFiles(p.fileServices));
   ClosePrinter(p);
   switch (outcome.kind) {
     case RunOutcome::kHandOver: {

@@ -172,9 +172,9 @@ void CloseAll(Program& p) {
     FileSlot& s = SlotOf(p, slot);
     if (s.FileName.empty() || s.FileHandle == 0) break;
     s.LockHeld = false;
-    UnlockRecord(p.fileServices, s.FileHandle);
+    static_cast<void>(UnlockRecord(p.fileServices, s.FileHandle));
   }
-  CloseAllFiles(p.fileServices);
+  static_cast<void>(CloseAllFiles(p.fileServices));
   for (FileSlot& s : p.files.slot) {
     s.FileHandle = 0;
     s.LockHeld = false;

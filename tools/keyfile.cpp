@@ -149,8 +149,8 @@ struct OpenKeyedFile {
   int handle = 0;
   int status = 0;
   OpenKeyedFile(const std::string& file, int mode) {
-    qm::InitFileServices(fs);
-    status = qm::OpenFile(fs, file, mode, handle);
+    status = qm::InitFileServices(fs);
+    if (status == 0) status = qm::OpenFile(fs, file, mode, handle);
   }
 };
 
@@ -191,7 +191,8 @@ int Dump(const std::string& file) {
   }
   if (st != qm::status::kNoNextKey && st != qm::status::kFileEmpty) return FileError(file, st);
   std::string info;
-  qm::FileInfo(f.fs, f.handle, info);
+  // Without the information block there is only no note below.
+  static_cast<void>(qm::FileInfo(f.fs, f.handle, info));
   const std::int64_t inUse = qm::InfoRecordsInUse(info);
   if (inUse > dumped) {
     std::cerr << "keyfile: " << file << ": " << inUse - dumped

@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/keys.h"
-#include "tests/console/screen_check.h"
 #include "tests/support/testing.h"
 
 namespace qm {

@@ -20,7 +20,7 @@ using testing::RunCommand;
 // normal-width code, the codes BIRK's 80-column report sends.
 void SetPrinterCodes() {
   FileServices fs;
-  InitFileServices(fs);
+  ASSERT_EQ(InitFileServices(fs), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(fs, "COMPANY.D" + std::string(testing::kCompany), openmode::kShared, handle),
             0);
@@ -34,7 +34,7 @@ void SetPrinterCodes() {
   header.replace(115, 15, "027015000000000");
   header.replace(130, 15, "018000000000000");
   ASSERT_EQ(WriteRecord(fs, handle, ptr, header), 0);
-  CloseFile(fs, handle);
+  ASSERT_EQ(CloseFile(fs, handle), 0);
 }
 
 std::string AddCustomer(const std::string& id, const std::string& name) {

@@ -14,79 +14,33 @@
 
 namespace qm::testing {
 
-namespace {
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
+void MakeArCompany(const ArData& ar) {
+  MakeCompany(
+      {.id = kCompany, .header = {.name = kCompanyName}, .moduleFlags = "NNYNNNNN", .ar = ar});
+  StandInSystemDir();
 }
 
-void MakeKeyedFile(const std::string& name, int records,
-                   const std::vector<std::pair<std::string, std::string>>& contents) {
-  // Capacity = blocks * 128 / 256 + 8 records.
-  const int blocks = (records > 8 ? records - 8 : 0) * 2;
-  ASSERT_EQ(CreateFile(name, kRunDate, kCustomerFileRecordLength, blocks, name), 0);
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
-  for (const auto& [key, record] : contents) {
-    RecPtr ptr = 0;
-    const int st = AddKey(fs, handle, 1, Padded(key, kMaxKeyLength), ptr, record);
-    ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
-  }
-  CloseFile(fs, handle);
-}
-
-// Runs one change on the customer file through a set of file services of
-// its own.
-template <class Change>
-void WithCustomerFile(Change&& change) {
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, kCustomerFile, openmode::kShared, handle), 0);
-  change(fs, handle);
-  CloseFile(fs, handle);
-}
-
-}  // namespace
-
-void MakeArCompany(const ArCompanySpec& spec) {
-  CompanyHeaderFields header;
-  header.name = kCompanyName;
-  MakeCompanyFile(kCompany, header, {{"AR", NewArRecordForTest("", ArFileCounts{}, spec.options)}},
-                  "NNYNNNNN");
-  MakeKeyedFile(kCustomerFile, spec.customerCapacity, {});
-  std::vector<std::pair<std::string, std::string>> taxes;
-  for (const std::string& code : spec.taxCodes)
-    taxes.emplace_back(code, Padded(code + "SALES TAX " + code, 40));
-  MakeKeyedFile(kTaxFile, 25, taxes);
-  std::filesystem::create_directories("system");
-  WriteWholeFile("system/HALL8.OVL", "");
-  ::chmod("system/HALL8.OVL", 0755);
-}
-
-Program BirkProgram(std::string keys, std::string* screens) {
-  Program p = TestProgram(std::move(keys), screens);
+void StartCustomerMaintenance(Program& p) {
   p.systemDir = (std::filesystem::current_path() / "system").string();
-  p.common.CompanyId = kCompany;
-  p.common.ModuleCode = "AR";
-  p.common.ModuleTitle = "Accounts Receivable";
-  p.common.ProgramTitle = "CUSTOMER MAINTENANCE";
-  return p;
+  StartFromMenu(p, {.company = kCompany,
+                    .module = "AR",
+                    .moduleTitle = "Accounts Receivable",
+                    .programTitle = "CUSTOMER MAINTENANCE"});
 }
 
-RunOutcome RunBirkWith(Program& p) {
-  return RunProgram(p, RunBirk);
+ProgramRun RunCustomerMaintenance(const std::string& keys,
+                                  const std::function<void(Program&)>& setUp) {
+  return RunInProcess(RunBirk, keys, [&](Program& p) {
+    StartCustomerMaintenance(p);
+    if (setUp) setUp(p);
+  });
 }
 
 void PutCustomerRecord(const std::string& record) {
-  WithCustomerFile([&](FileServices& fs, int handle) {
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, handle, 1, Padded(record.substr(0, 6), kMaxKeyLength), ptr, record), 0);
-  });
+  AddRecords(kCustomerFile, {{record.substr(0, kCustomerIdLength), record}});
 }
+
+namespace {
 
 // Runs the record writer, another process, on the customer file.
 void RunRecordWriter(const std::string& command, const std::string& id,
@@ -98,6 +52,8 @@ void RunRecordWriter(const std::string& command, const std::string& id,
   if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
   ASSERT_EQ(::pclose(writer), 0) << line;
 }
+
+}  // namespace
 
 void RewriteCustomerRecord(const std::string& record) {
   RunRecordWriter("rewrite", record.substr(0, 6), record);

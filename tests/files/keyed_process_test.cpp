@@ -70,7 +70,7 @@ TEST_F(ProcessTest, OpenModesConflictAsSharingModes) {
     EXPECT_EQ(OpenFile(fs, name, c.second, second), c.allowed ? 0 : status::kInUse)
         << c.first << " then " << c.second;
     // Closing the first open ends its claim.
-    CloseFile(fs, first);
+    EXPECT_EQ(CloseFile(fs, first), 0);
     if (!c.allowed) {
       EXPECT_EQ(OpenFile(fs, name, c.second, second), 0);
     }

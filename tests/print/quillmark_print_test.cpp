@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "files/company.h"
-#include "shared/company_records.h"
 #include "print/stream.h"
 #include "print/text.h"
+#include "shared/company_records.h"
 #include "shared/report.h"
 #include "tests/print/pdf_check.h"
 #include "tests/support/testing.h"
@@ -81,7 +81,7 @@ void ExpectPdfOfStream(const std::string& pdf, const std::string& stream,
 
 TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
   testing::ScopedDataDir dir;
-  testing::MakeCompanyFile("WD", WideCompany());
+  testing::MakeCompany({.id = "WD", .header = WideCompany()});
   {
     Program p = ReportProgram(WideCompany(), "");
     PrintWideReport(p);
@@ -141,7 +141,7 @@ TEST(QuillmarkPrint, CodesUnknownControlsAndBadUse) {
   CompanyHeaderFields vt;
   vt.name = "VT COMPANY";
   vt.topOfFormCode = "011";
-  testing::MakeCompanyFile("VT", vt);
+  testing::MakeCompany({.id = "VT", .header = vt});
   testing::WriteWholeFile("stream.prn", "ONE\x07\r\n\x0B\r\nTWO\r\n");
 
   std::string text;

@@ -12,8 +12,8 @@ namespace {
 TEST(CompaniesOnFile, CompanyFilesByIdWithTheNamesInTheirHeaders) {
   testing::ScopedDataDir dir;
   EXPECT_TRUE(CompaniesOnFile().empty());
-  testing::MakeCompanyFile("QQ", {.name = "QUEEN STREET CAFE"});
-  testing::MakeCompanyFile("AB", {.name = "ABBEY ROAD SUPPLY"});
+  testing::MakeCompany({.id = "QQ", .header = {.name = "QUEEN STREET CAFE"}});
+  testing::MakeCompany({.id = "AB", .header = {.name = "ABBEY ROAD SUPPLY"}});
   testing::WriteWholeFile("COMPANY.Dab", "not a company: the ID is not two capitals");
   testing::WriteWholeFile("COMPANY.DZZ", "not a keyed file");
   const std::vector<CompanyChoice> companies = CompaniesOnFile();

@@ -27,7 +27,7 @@ struct PostingTest : ::testing::Test {
   testing::ScopedDataDir dir;
   std::string customer = testing::BuiltRecord(testing::NewCustomer("C00001"));
   void SetUp() override {
-    testing::MakeCompanyFile("XY", {}, {{"AR", testing::NewArRecordForTest("", {}, {})}});
+    testing::MakeCompany({.ar = testing::ArData{.dataFiles = false}});
     for (const auto& [name, length] : {std::pair{"ARMST000.DXY", kCustomerFileRecordLength},
                                        std::pair{"ARTRN000.DXY", kItemFileRecordLength},
                                        std::pair{"TGLT.DXY", kGlTransferRecordLength}}) {
@@ -46,7 +46,7 @@ struct PostingTest : ::testing::Test {
   RunOutcome Post(bool fail) {
     Program p = testing::TestProgram("{ENTER}{ENTER}");
     p.common.CompanyId = "XY";
-    p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "DONE.OVL"});
+    p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "DONE.OVL"});
     return RunProgram(p, [&](Program& q) {
       DefineFile(q, kCompany, "COMPANY.DXY", "COMPANY FILE FOR XY", 4);
       DefineFile(q, kCustomers, "ARMST000.DXY", "CUSTOMER FILE FOR XY", 4);
