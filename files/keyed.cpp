@@ -373,12 +373,37 @@ int FileInfo(FileServices& fs, int handle, std::string& block) {
 
 std::int64_t InfoRecordsInUse(std::string_view block) {
   if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
-  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 11, 4));
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, keyed::blockpos::kCounted, 4));
 }
 
 std::int64_t InfoCapacity(std::string_view block) {
   if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
-  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 23, 4));
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, keyed::blockpos::kCapacity, 4));
+}
+
+namespace {
+
+// A text field of a block without its trailing blanks.
+std::string BlockText(std::string_view block, int position, std::size_t width) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return "";
+  std::string text(block.substr(static_cast<std::size_t>(position - 1), width));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+int InfoRecordLength(std::string_view block) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
+  return static_cast<int>(keyed::GetLittleEndian(block, keyed::blockpos::kRecordLength, 2));
+}
+
+std::string InfoCreated(std::string_view block) {
+  return BlockText(block, keyed::blockpos::kDate, keyed::blockpos::kDateWidth);
+}
+
+std::string InfoHeaderText(std::string_view block) {
+  return BlockText(block, keyed::blockpos::kText, keyed::blockpos::kTextWidth);
 }
 
 int ReadHeader(FileServices& fs, int handle, std::string& block) {

@@ -78,6 +78,12 @@ struct FileServices {
 [[nodiscard]] int FileInfo(FileServices& fs, int handle, std::string& block);
 std::int64_t InfoRecordsInUse(std::string_view block);
 std::int64_t InfoCapacity(std::string_view block);
+// The record length, the creation date and the header text of CreateFile,
+// from the information block or the header block (texts without their
+// trailing blanks).
+int InfoRecordLength(std::string_view block);
+std::string InfoCreated(std::string_view block);
+std::string InfoHeaderText(std::string_view block);
 
 // Header block (block 1 of the file's block image): bytes 1-2 record length,
 // 9-10 blocks in use, 21-22 capacity, 65-128 the header text of CreateFile.

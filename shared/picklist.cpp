@@ -155,7 +155,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
         ring.AtEnd = true;
         break;
       }
-      if (ReadRecord(p, spec.slot) != 0) ErrorHandler(p);
+      RequireDone(p, ReadRecord(p, spec.slot));
       list.push_back(rowOf());
     }
   };
@@ -169,7 +169,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     if (st != 0 && st != status::kKeyNotFound) ErrorHandler(p);
     const int read = ReadRecord(p, spec.slot);
     if (read == status::kNoRecord) return false;
-    if (read != 0) ErrorHandler(p);
+    RequireDone(p, read);
     list.push_back(rowOf());
     fillPage();
     return true;

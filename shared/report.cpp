@@ -155,7 +155,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+void PrintPageHeading(Program& p) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -174,10 +174,15 @@ void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
   line.clear();
   PutAt(line, centredColumn(r.ReportTitle), r.ReportTitle);
   PrintLine(p, line);
+  r.LineCount = 5;
+}
+
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+  PrintPageHeading(p);
   PrintLine(p, "");
   for (const std::string& heading : columnHeadings) PrintLine(p, heading);
   PrintLine(p, "");
-  r.LineCount = 10;
+  p.report.LineCount = 10;
 }
 
 void PrintEndOfReport(Program& p) {

@@ -270,3 +270,42 @@ TEST(Dune, OptionErrorsRestartAtTheFirstFieldAndTermsErrorsStandOnRow20) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The installation list at the start, on the step to run first.
+TEST(Dune, TheInstallationListOpensOnTheFirstStep) {
+  ScopedDataDir dir;
+  MakeSetUpCompany();
+  const SetupRun r = RunDuneKeys("");
+  EXPECT_EQ(testing::ScreenLines(r.lastScreen()), testing::Expected(R"(
+
+ DUNE V4.20                        A/R SET-UP
+
+
+
+
+                   ┌──────── INSTALLATION OPTIONS ─────────┐
+                   │ CALCULATE DISK SPACE REQUIREMENTS     │
+                   │ SET MODULE OPTIONS                    │
+                   │ CREATE NEW DATA FILES                 │
+                   └───────────────────────────────────────┘
+
+
+
+
+
+
+
+
+
+
+
+
+
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+}
+
+}  // namespace
+}  // namespace qm

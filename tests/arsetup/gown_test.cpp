@@ -249,3 +249,70 @@ TEST(SetUp, InstallThenChangeOptions) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The two option screens as the controller sees them: every label and the
+// values of the stored record in place.
+TEST(Gown, TheOptionScreensShowTheStoredValues) {
+  ScopedDataDir dir;
+  MakeCompanyWithArRecord();
+  const SetupRun options = RunGownKeys(kDisplay);
+  EXPECT_EQ(testing::ScreenLines(options.lastScreen()), testing::Expected(R"(
+
+ GOWN M4.20                        A/R SET-UP
+
+
+
+A/R PASSWORDS                        SERVICE CHARGE OPTIONS
+    CONTROLLER...........: BOSS           TYPE OF CUSTOMERS........: 0
+    OPERATOR.............:                MINIMUM SERVICE CHARGE...:     0.00
+REPORT TO G/L.(Y/N)......: N              INCLUDE PAST SVC.CHG.....: Y
+ALLOW CHANGES/DELETIONS..: Y              AVG DAILY OR ENDING BAL..: E
+FORCE CONTROL REPORTS....: N         SERVICE CHARGE PERCENTAGES
+DATA FILE GENERATION.....:   0            CODE 0...................:   0.00
+CONSOLIDATE A/R TRANS....: N              CODE 1...................:   0.00
+LENGTH OF AGEING PERIOD..:  30            CODE 2...................:   0.00
+INVOICE NUMBERING OPTIONS                 CODE 3...................:   0.00
+    AUTO NUMBERING (Y/N).: Y
+    STARTING NUMBER......:      1    USE INVENTORY IN S/I..........: N
+    ENDING NUMBER........: 999999
+    RESET NUMBER.........:      1
+
+
+
+
+ACCEPT (Y/N): Y
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+  const SetupRun terms = RunGownKeys(kDisplay + kAccept);
+  EXPECT_EQ(testing::ScreenLines(terms.lastScreen()), testing::Expected(R"(
+
+ GOWN M4.20                        A/R SET-UP
+
+
+
+PAYMENT TERMS OPTIONS
+
+ TERMS CODE 0                     TERMS CODE 3
+    DESCRIPTION....: 2/10,NET 30       DESCRIPTION....: 2/10,NET 30
+    DISCOUNT %.....:   2.00            DISCOUNT %.....:   2.00
+    DISCOUNT DAYS..: 10                DISCOUNT DAYS..: 10
+    DUE DAYS......:  30                DUE DAYS.......: 30
+ TERMS CODE 1                     TERMS CODE 4  * FOR SPECIAL USE *
+    DESCRIPTION....: 2/10,NET 30       DESCRIPTION....:
+    DISCOUNT %.....:   2.00            DISCOUNT %.....:   0.00
+    DISCOUNT DAYS..: 10                DISCOUNT DATE..: 10
+    DUE DAYS.......: 30                DUE DATE.......: 25
+ TERMS CODE 2
+    DESCRIPTION....: 2/10,NET 30
+    DISCOUNT %.....:   2.00
+    DISCOUNT DAYS..: 10
+    DUE DAYS.......: 30
+
+ACCEPT (Y/N): Y
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+}
+
+}  // namespace
+}  // namespace qm

@@ -258,3 +258,43 @@ TEST(BirkRules, FullCustomerFile) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// A customer on file as the bookkeeper sees it, waiting at ACCEPT.
+TEST(BirkScreens, ACustomerOnFileIsShownWholeWithItsBalance) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  testing::PutCustomerRecord(Customer1(123456, 0));
+  const ProgramRun run = RunBirk("N{ENTER}C1{ENTER}");
+  EXPECT_EQ(testing::ScreenLines(run.lastScreen()), testing::Expected(R"(
+
+ BIRK M4.20                   CUSTOMER MAINTENANCE
+
+
+
+
+CUSTOMER ID.: C1       ('ESC' TO END)         CURRENT BALANCE...:     1234.56
+
+CUSTOMER NAME.....: FIRST CUSTOMER            DATE LAST DEBIT...:
+ADDRESS...........:                           AMOUNT LAST DEBIT.:        0.00
+ADDRESS...........:                           Y.T.D. DEBITS.....:        0.00
+ADDRESS...........:                           DATE LAST CREDIT..:
+TELEPHONE.........:                           AMOUNT LAST CREDIT:        0.00
+ACCOUNT TYPE (R/B): B                         Y.T.D. CREDITS....:        0.00
+SERVICE CHG. CODE.: 0
+TERMS CODE........: 0                         CURRENT ACTIVITY..:     1234.56
+SALES TAX CODE....:   0                         1 -  30.........:        0.00
+DISCOUNT PERCENT..:   0.00                     31 -  60.........:        0.00
+CREDIT LIMIT......:        0.00               OVER  60..........:        0.00
+
+                                              BALANCE FORWARD...:        0.00
+
+
+ACCEPT (Y/N):   Y (D=DELETE)
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+}
+
+}  // namespace
+}  // namespace qm

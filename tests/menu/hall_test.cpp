@@ -264,3 +264,69 @@ TEST(HallRows, EscClimbsAndTheTopMenuKeyJumpsToTheMainMenu) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The sign-on of the first start, and the main menu of a company.
+TEST(HallScreens, SignOnAndTheMainMenu) {
+  ScopedDataDir dir;
+  const MenuRun signOn = RunFirstStart("", SystemDir({}));
+  EXPECT_EQ(testing::ScreenLines(signOn.lastScreen()), testing::Expected(R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║MENU 01M00                 Quillmark Ensemble II                              ║
+║12/22/26                                                                      ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+COMPANY ID................:
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+ Type the two-letter ID of the company to work on; F2 lists the companies.)"));
+  MakeMenuCompany("NNYNNNNN");
+  const MenuRun menu = RunMenu("", {"BAMENU.DAT,03"}, "AR", {});
+  EXPECT_EQ(testing::ScreenLines(menu.lastScreen()), testing::Expected(R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║MENU 01M00                       MAIN MENU                 COMPANY ID: XY     ║
+║12/22/26                         IN PROCESS                                   ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+┌─────────────── MAIN MENU ────────────────┐
+│A - GENERAL LEDGER                        │
+│B - ACCOUNTS PAYABLE                      │
+│C - ACCOUNTS RECEIVABLE                   │
+│D - INVOICING                             │
+│E - INVENTORY                             │
+│F - PAYROLL                               │
+│G - FIXED ASSETS                          │
+│H - JOB COST                              │
+│I - MODULE INSTALLATION                   │
+│U - UTILITIES                             │
+│S - ADD-ON PROGRAMS                       │
+└──────────────────────────────────────────┘
+
+
+
+
+
+
+
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+}
+
+}  // namespace
+}  // namespace qm
