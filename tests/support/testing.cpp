@@ -383,6 +383,23 @@ int PipedSession::Wait() {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+std::vector<std::string> PrintedLines() {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) found.push_back(i);
+  return found;
+}
+
 // ---------------------------------------------------------------- screens
 
 std::vector<std::string> SplitScreens(const std::string& screensFile) {

@@ -166,6 +166,11 @@ struct PipedSession {
   int Wait();
 };
 
+// The lines of the printer file "PRINTER.TXT", without their line ends.
+std::vector<std::string> PrintedLines();
+// Indexes of the lines that hold the text.
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text);
+
 // ---------------------------------------------------------------- screens
 
 // The screens of a headless run, one entry of 25 lines per screen.
