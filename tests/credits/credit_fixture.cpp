@@ -47,9 +47,9 @@ void MakeCreditCompany(const ArData& ar) {
                .ar = ar});
   // The G/L transfer file the installation makes beside them (the books
   // check reads it).
-  ASSERT_EQ(CreateFile(GlTransferFileName("", kCreditCompany), kRunDate, kGlTransferRecordLength,
-                       10, ""),
-            0);
+  ASSERT_EQ(
+      CreateFile(GlTransferFileName("", kCreditCompany), kRunDate, kGlTransferRecordLength, 10, ""),
+      0);
   StandInSystemDir();
 }
 
