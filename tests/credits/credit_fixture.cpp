@@ -90,6 +90,61 @@ void PutLedger(const std::vector<LedgerCustomer>& customers) {
   PutItems(items);
 }
 
+std::vector<LedgerCustomer> VariedLedger(unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+  std::vector<LedgerCustomer> ledger;
+  for (int n = 1; n <= count; ++n) {
+    LedgerCustomer c;
+    c.id = "V" + std::string(5 - std::to_string(n).size(), '0') + std::to_string(n);
+    c.name = "VARIED CUSTOMER " + std::to_string(n);
+    c.accountType = pick(1, 8) == 1 ? 'B' : 'R';
+    const std::string month = "1" + std::to_string(pick(0, 1));
+    auto due = [&] { return month + "/" + std::to_string(10 + pick(0, 18)) + "/26"; };
+    if (pick(1, 10) <= 6) c.items.push_back({"", "0", 'C', -pick(1, 50000), due()});
+    if (pick(1, 10) <= 2) c.items.push_back({"", "0", 'R', -pick(1, 9000), due()});
+    if (pick(1, 12) == 1) c.items.push_back({"", "0", 'B', pick(1, 3000), due()});
+    const int invoices = pick(0, 6);
+    for (int i = 1; i <= invoices; ++i) {
+      std::string number = std::to_string(100000 + n * 10 + i);
+      if (pick(1, 15) == 1) number = "  " + number.substr(2);
+      const long long sale = pick(100, 40000);
+      const std::string date = due();
+      c.items.push_back({"", number, 'S', sale, date});
+      if (pick(1, 3) == 1) c.items.push_back({"", number, 'X', sale / 20, date});
+      switch (pick(0, 4)) {
+        case 0:
+          c.items.push_back({"", number, 'P', -sale, due()});  // settled
+          break;
+        case 1:
+          c.items.push_back({"", number, 'P', -sale - pick(1, 5000), due()});  // overpaid
+          break;
+        case 2:
+          c.items.push_back({"", number, 'P', -sale / 3, due()});  // part paid
+          break;
+        default:
+          break;
+      }
+    }
+    ledger.push_back(c);
+  }
+  return ledger;
+}
+
+void ExpectBooksKept(const std::map<std::string, long long>& sumsBefore,
+                     const std::vector<LedgerCustomer>& ledger, bool complete,
+                     const std::string& what) {
+  EXPECT_EQ(SumsByCustomer(), sumsBefore) << what;
+  EXPECT_EQ(BooksCheck(), "") << what;
+  if (!complete) return;
+  std::map<std::string, char> types;
+  for (const LedgerCustomer& c : ledger) types[FixedWidth(c.id, 6)] = c.accountType;
+  for (const auto& [invoice, balance] : InvoiceBalances()) {
+    if (types[invoice.substr(0, 6)] != 'R' || invoice.substr(6) == "0     ") continue;
+    EXPECT_GE(balance, 0) << what << ": invoice " << invoice;
+  }
+}
+
 std::map<std::string, std::string> ItemRecords() {
   std::map<std::string, std::string> out;
   for (const auto& [key, record] : ReadAllRecords(kItemFile)) out[key.substr(0, 13)] = record;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ struct LedgerCustomer {
   std::vector<Entry> items;  // customer filled in from id
 };
 void PutLedger(const std::vector<LedgerCustomer>& customers);
+// A varied ledger of `count` customers "V00001" ...: open credits under
+// invoice "0" (and now and then a debit there), invoices owing, settled,
+// part paid and overpaid, now and then one numbered before "000000", and one
+// customer in eight a balance-forward one. The same seed gives the same
+// ledger.
+std::vector<LedgerCustomer> VariedLedger(unsigned seed, int count);
+
 // Adds items to the item file as they are (from another program).
 void PutItems(const std::vector<Entry>& items);
 
@@ -60,6 +68,14 @@ std::map<std::string, long long> ItemAmounts();
 std::map<std::string, long long> SumsByCustomer();
 // Each (customer + invoice) -> balance in cents, invoice "0" included.
 std::map<std::string, long long> InvoiceBalances();
+
+// The checks every run must pass, against the sums before it: each
+// customer's items sum to what they did, and (complete: the run went through
+// every customer) no regular customer's invoice is left in credit. Failures
+// are reported with `what`.
+void ExpectBooksKept(const std::map<std::string, long long>& sumsBefore,
+                     const std::vector<LedgerCustomer>& ledger, bool complete,
+                     const std::string& what);
 
 // KELP in-process for company XY started from the A/R menu.
 ProgramRun RunOpenCredits(const std::string& keys, const std::function<void(Program&)>& setUp = {});

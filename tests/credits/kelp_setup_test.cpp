@@ -24,7 +24,8 @@ struct Case {
 
 const char* const kQuestion = "PRINT CONTROL REPORT (Y/N):";
 // Not forced: the rest of the row is blank where "('ESC' TO END)" stood.
-const std::string kPaperAskedRow = "SET PAPER AT TOP OF FORM - PRESS 'ENTER'" + std::string(40, ' ');
+const std::string kPaperAskedRow =
+    "SET PAPER AT TOP OF FORM - PRESS 'ENTER'" + std::string(40, ' ');
 const char* const kPaperAsked = kPaperAskedRow.c_str();
 const char* const kPaperForced = "SET PAPER AT TOP OF FORM - PRESS 'ENTER'      ('ESC' TO END)";
 const char* const kChoice = "A - ALL CUSTOMERS";
