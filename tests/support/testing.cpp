@@ -299,8 +299,10 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
 }
 
 PipedSession::PipedSession(std::string screens) : screensFile(std::move(screens)) {
+  // Close-on-exec: a session started later must not keep this one's key pipe
+  // open, or closing it would never end this run.
   int fds[2];
-  if (::pipe(fds) != 0) return;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
   const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
   pid = ::fork();
   if (pid == 0) {
