@@ -91,3 +91,58 @@ TEST(KelpCrash, KilledAtRandomMomentsTheBooksStayWholeAndTheNextRunFinishes) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// Two bookkeepers start the automatic run on the same company at the same
+// moment: each customer's credit is applied once, as by one run alone.
+TEST(KelpTwoUsers, TwoRunsAtOnceApplyEachCreditOnce) {
+  std::map<std::string, long long> alone;
+  {
+    testing::ScopedDataDir dir;
+    MakeLedgerCompany();
+    testing::RunOpenCredits("N{ENTER}AA{ENTER}");
+    alone = testing::InvoiceBalances();
+  }
+  testing::ScopedDataDir dir;
+  MakeLedgerCompany();
+  const auto before = testing::SumsByCustomer();
+  {
+    testing::PipedSession first("screens1");
+    testing::PipedSession second("screens2");
+    for (const char* key : {"X", "Y", "{ENTER}", "C", "D", "N", "{ENTER}", "A", "A"}) {
+      first.Answer(key);
+      second.Answer(key);
+    }
+    first.Type("{ENTER}");
+    second.Type("{ENTER}");
+    // The run that comes second to every customer finds nothing to do and
+    // says so.
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+      bool running = false;
+      for (testing::PipedSession* s : {&first, &second}) {
+        if (!RunsOpenCredits(s->ProgramPid())) continue;
+        running = true;
+        const auto shown = testing::SplitScreens(testing::ReadWholeFile(s->screensFile));
+        if (!shown.empty() && testing::ScreenHas(shown.back(), "NO OPEN CREDIT APPLIED"))
+          s->Answer("{ENTER}");
+      }
+      if (!running || Clock::now() - start > std::chrono::seconds(20)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (testing::PipedSession* s : {&first, &second}) {
+      const auto shown = testing::SplitScreens(testing::ReadWholeFile(s->screensFile));
+      EXPECT_FALSE(RunsOpenCredits(s->ProgramPid())) << "a run did not end:\n" << shown.back();
+      for (const std::string& screen : shown)
+        EXPECT_FALSE(testing::ScreenHas(screen, "IN USE")) << screen;
+      EXPECT_EQ(s->EndOfKeys(), 3) << shown.back();
+    }
+  }
+  testing::ExpectBooksKept(before, kLedger(), true, "two users");
+  EXPECT_EQ(testing::InvoiceBalances(), alone);
+}
+
+}  // namespace
+}  // namespace qm
