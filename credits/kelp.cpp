@@ -67,10 +67,14 @@ std::vector<DataFile> TakeStartValues(Kelp& k, const StartRecords& records) {
   k.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
   const std::string dataPath = DataPathOf(ar);
   const std::string generation = GetText(ar, arfield::kGeneration);
-  return {{CustomerFileName(dataPath, generation, company), CustomerFileDescription(company),
-           kOpenReadOnly, true},
-          {ItemFileName(dataPath, generation, company), ItemFileDescription(company), kOpenShared,
-           true}};
+  return {{.name = CustomerFileName(dataPath, generation, company),
+           .description = CustomerFileDescription(company),
+           .openModeIndex = kOpenReadOnly,
+           .mustHoldRecords = true},
+          {.name = ItemFileName(dataPath, generation, company),
+           .description = ItemFileDescription(company),
+           .openModeIndex = kOpenShared,
+           .mustHoldRecords = true}};
 }
 
 void AskReportQuestions(Kelp& k) {

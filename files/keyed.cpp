@@ -55,8 +55,9 @@ int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
   });
 }
 
+// Read only by its open mode, or while it is in a read snapshot.
 bool ReadOnly(const KeyedFile& f) {
-  return f.openMode == openmode::kReadOnly;
+  return f.openMode == openmode::kReadOnly || f.inSnapshot;
 }
 
 // What the handle knows about the file's contents is stale after its own
@@ -283,6 +284,7 @@ int Close(FileServices& fs, int handle) {
   KeyedFile* f = FileOf(fs, handle);
   if (f == nullptr) return status::kBadHandle;
   if (f->inGroup) static_cast<void>(AbandonGroup(fs));
+  if (f->inSnapshot) static_cast<void>(EndSnapshot(fs));
   int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
   const int released = Release(*f);
   if (st == status::kDone) st = released;
@@ -519,8 +521,13 @@ int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
 
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
-  // read lock needs nothing more than a group left by a crash completed.
-  return WithFile(fs, handle, [](KeyedFile& f) { return keyed::SettlePending(f.groupLogs); });
+  // read lock needs nothing more than a group left by a crash completed. While
+  // this process holds the file's write lock (its own group or update) nobody
+  // else can have committed a group on the file that is not yet in it.
+  return WithFile(fs, handle, [](KeyedFile& f) {
+    if (f.inGroup || f.writeLockHeld) return status::kDone;
+    return keyed::SettlePending(f.groupLogs);
+  });
 }
 
 int WriteLock(FileServices& fs, int handle) {

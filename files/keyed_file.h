@@ -99,6 +99,8 @@ struct KeyedFile {
   // a group begun by this process, and the changes made in it.
   std::vector<keyed::LogWatch> groupLogs;
   bool inGroup = false;
+  // In a read snapshot of several files (BeginSnapshot): reads only.
+  bool inSnapshot = false;
   std::vector<keyed::GroupChange> groupChanges;
 };
 

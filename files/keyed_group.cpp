@@ -164,9 +164,10 @@ int Replay(const LogPart& part, std::string_view companyId, std::int64_t number)
   return st;
 }
 
-// Completes the group in the log and removes the log; 0 when there is none.
+// Completes the group in the log and empties the log; 0 when there is none.
 // The caller holds the group lock.
 int ReplayLocked(const std::string& name) {
+  if (!keyed::LogWaiting(name)) return status::kDone;
   Log log;
   int st = keyed::ReadGroupLog(name, log);
   if (st == status::kKeyNotFound) {
@@ -437,6 +438,46 @@ int SettleGroups(std::string_view logDirectory, std::string_view companyId) {
     std::vector<keyed::LogWatch> logs;
     logs.emplace_back(Absolute(GroupLogName(logDirectory, companyId)));
     return keyed::SettlePending(logs);
+  });
+}
+
+int BeginSnapshot(FileServices& fs, std::string_view logDirectory, std::string_view companyId,
+                  std::span<const int> handles) {
+  return Guarded([&] {
+    if (fs.group || companyId.size() != 2 || companyId.find('/') != std::string_view::npos) {
+      return status::kBadArgument;
+    }
+    for (const auto& open : fs.open) {
+      if (open && open->inSnapshot) return status::kBadArgument;
+    }
+    std::vector<KeyedFile*> files;
+    for (const int handle : handles) {
+      KeyedFile* f = keyed::FileOf(fs, handle);
+      if (f == nullptr) return status::kBadHandle;
+      if (f->writeLockHeld || f->inSnapshot) return status::kBadArgument;
+      files.push_back(f);
+    }
+    const std::string log = Absolute(GroupLogName(logDirectory, companyId));
+    GroupLock lock;
+    int st = TakeGroupLock(lock, log);
+    if (st == status::kDone) st = ReplayLocked(log);
+    for (std::size_t i = 0; i < files.size() && st == status::kDone; ++i) {
+      st = files[i]->store->BeginRead();
+      if (st == status::kDone) files[i]->inSnapshot = true;
+    }
+    if (st != status::kDone) static_cast<void>(EndSnapshot(fs));
+    return st;
+  });
+}
+
+int EndSnapshot(FileServices& fs) {
+  return Guarded([&] {
+    for (const auto& open : fs.open) {
+      if (!open || !open->inSnapshot) continue;
+      open->store->EndRead();
+      open->inSnapshot = false;
+    }
+    return status::kDone;
   });
 }
 

@@ -5,9 +5,12 @@
 //
 // A program brackets the changes:
 //
-//   BeginGroup(fs, ".", companyId, {customers, items, glTransfers, company});
+//   const int files[] = {customers, items, glTransfers, company};  // handles
+//   BeginGroup(fs, ".", companyId, files);
 //   ... FindKey, ReadRecord, WriteRecord, AddKey, DeleteRecord as usual ...
 //   CommitGroup(fs);            // or AbandonGroup(fs): nothing is changed
+//
+// (Programs use the slot-level form, shared/posting.h.)
 //
 // How it works:
 // 1. BeginGroup takes the write lock of every file of the group, in one
@@ -36,7 +39,10 @@
 //    Replaying twice changes nothing, so a replay killed in turn is simply
 //    replayed.
 // A posting thus costs its changes, one commit per file and one flush of the
-// log to the disk, however many records it changes.
+// log to the disk, however many records it changes. The files' commits are
+// not flushed on their own (synchronous=NORMAL, as for every change), so a
+// power loss, unlike a killed process, may still lose what the last groups
+// wrote to some of their files after their logs were emptied.
 //
 // Files in a group are opened as usual (the open modes hold; the replay opens
 // files in mode 66). The log holds the records in the clear, as the files do,
@@ -78,10 +84,21 @@ namespace qm {
 // True while a group is begun.
 bool InGroup(const FileServices& fs);
 
-// Replays a committed group of the company left by a crash (the start of a
-// posting program calls it before it reads anything); 0 when there was none
-// or it has been completed.
+// Replays a committed group of the company left by a crash, as any open of
+// one of its files does (the books check calls it before it reads); 0 when
+// there was none or it has been completed.
 [[nodiscard]] int SettleGroups(std::string_view logDirectory, std::string_view companyId);
+
+// A view of several files of a company that no group is half in, for a
+// reader that reads them one after the other (the books check): taken
+// under the group lock, so between two groups' commits, with a group left
+// by a crash completed first. Until EndSnapshot the files read as they were
+// when the snapshot began and take no changes (5). 0; 128 bad use (a
+// snapshot or group begun, a lock held); 5 when a group's commit keeps the
+// group lock beyond the wait.
+[[nodiscard]] int BeginSnapshot(FileServices& fs, std::string_view logDirectory,
+                                std::string_view companyId, std::span<const int> handles);
+[[nodiscard]] int EndSnapshot(FileServices& fs);
 
 // The group log's name for a company: logDirectory/.keyfile-group.D + ID.
 std::string GroupLogName(std::string_view logDirectory, std::string_view companyId);

@@ -38,6 +38,8 @@ struct SqliteStore final : Store {
   int Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return !sqlite3_get_autocommit(conn.db); }
+  int BeginRead() override;
+  void EndRead() override;
   int InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) override;
   int GroupNumber(std::int64_t& number) override;
   int SetGroupNumber(std::int64_t number) override;
@@ -475,6 +477,21 @@ int SqliteStore::Commit() {
 void SqliteStore::Rollback() {
   StatementUse use(rollback);
   use.step();
+}
+
+// A deferred transaction holds its snapshot from its first read on.
+int SqliteStore::BeginRead() {
+  int rc = Execute(conn, "BEGIN");
+  if (rc != SQLITE_OK) return Failed(rc);
+  StatementUse use(count);
+  rc = use.step();
+  if (rc == SQLITE_ROW) return status::kDone;
+  Rollback();
+  return Failed(rc);
+}
+
+void SqliteStore::EndRead() {
+  if (InTransaction()) Rollback();
 }
 
 int SqliteStore::InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) {

@@ -92,6 +92,11 @@ struct Store {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
+  // A read transaction: every read until EndRead sees the file as it was
+  // when BeginRead returned.
+  virtual int BeginRead() = 0;
+  virtual void EndRead() = 0;
+
   // Grouped writes (keyed_group.h), inside a write transaction: an add at a
   // given pointer (111 when the pointer is taken), and the number of the
   // last group the file took part in (0: none).

@@ -222,7 +222,7 @@ void RecordPuts::Amount(const RecordField& f, double value, int index) {
 
 std::string FormatField(std::string_view record, const RecordField& f, int index,
                         const AmountForm& form) {
-  const std::string bytes = Bytes(record, f, index);
+  std::string bytes = Bytes(record, f, index);
   switch (f.form) {
     case FieldForm::kText:
     case FieldForm::kFlag:

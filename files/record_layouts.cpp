@@ -2,6 +2,9 @@
 // record unit adds its layout here.
 #include <array>
 
+#include "files/ap_system.h"
+#include "files/ap_transaction.h"
+#include "files/ap_vendor.h"
 #include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
@@ -10,16 +13,19 @@
 #include "files/gl_transfer.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
 #include "files/temp_invoice.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,        &kGlDistributionLayout, &kItemLayout,
-      &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
-      &kInvoiceMemoLineLayout, &kGlTransferLayout};
+      &kCompanyHeaderLayout,    &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,         &kGlDistributionLayout, &kApSystemLayout,
+      &kApVendorLayout,         &kApTransactionLayout,  &kItemLayout,
+      &kInvoiceHeaderLayout,    &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout,  &kGlTransferLayout,     &kServiceItemLayout,
+      &kInvoiceShipToLineLayout};
   return kLayouts;
 }
 

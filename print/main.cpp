@@ -12,7 +12,6 @@
 #include "print/pdf.h"
 #include "print/stream.h"
 #include "print/text.h"
-#include "shared/company_records.h"
 
 namespace {
 
@@ -115,14 +114,13 @@ bool ReadStream(const std::string& name, std::string& bytes) {
 // The printer codes of the company header "CO".
 bool ReadCompanyCodes(const std::string& file, qm::print::PrinterCodes& codes, std::string& error) {
   qm::FileServices fs;
-  int st = qm::InitFileServices(fs);
   int handle = 0;
-  if (st == 0) st = qm::OpenFile(fs, file, qm::openmode::kReadOnly, handle);
+  int st = qm::OpenFile(fs, file, qm::openmode::kReadOnly, handle);
   if (st != 0) {
     error = file + ": not a company file that can be read (status " + std::to_string(st) + ")";
     return false;
   }
-  std::string key = "CO";
+  std::string key(qm::kCompanyHeaderKey);
   key.resize(qm::kMaxKeyLength, ' ');
   qm::RecPtr ptr = 0;
   std::string header;
@@ -133,10 +131,9 @@ bool ReadCompanyCodes(const std::string& file, qm::print::PrinterCodes& codes, s
     error = file + ": the company header cannot be read (status " + std::to_string(st) + ")";
     return false;
   }
-  qm::CommonArea c;
-  qm::LoadPrinterCodes(header, c);
-  codes = qm::print::CompanyCodes(c.TopOfFormCode, c.CompressPrintCode, c.NormalPrintCode,
-                                  c.ResetPrintCode);
+  const qm::PrinterStrings strings = qm::PrinterStringsOf(header);
+  codes =
+      qm::print::CompanyCodes(strings.topOfForm, strings.compress, strings.normal, strings.reset);
   return true;
 }
 

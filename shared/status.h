@@ -11,9 +11,10 @@ namespace qm {
 
 namespace status {
 constexpr int kDone = 0;
-constexpr int kNotFound = 2;  // no such file, or not a keyed file
-constexpr int kInUse = 5;     // refused by another user's open mode or lock
-constexpr int kOverflow = 6;  // a value does not fit its field or stored form
+constexpr int kNotFound = 2;      // no such file, not a keyed file, an unusable path
+constexpr int kPathNotFound = 3;  // no such directory
+constexpr int kInUse = 5;         // refused by another user's open mode or lock; access denied
+constexpr int kOverflow = 6;      // a value does not fit its field or stored form
 constexpr int kNoPrevKey = 101;
 constexpr int kNoNextKey = 102;
 constexpr int kFileEmpty = 103;

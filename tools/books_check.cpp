@@ -139,10 +139,8 @@ struct Checker {
     }
   }
 
-  std::map<std::string, Account> Customers(const std::string& name) {
+  std::map<std::string, Account> Customers(const std::string& name, int handle) {
     std::map<std::string, Account> customers;
-    const int handle = Open(name, true);
-    if (handle == 0) return customers;
     ForEach(name, handle, [&](const std::string& key, const std::string& record) {
       const std::string id = key.substr(0, kCustomerIdLength);
       if (!IsBlank(std::string_view(key).substr(kCustomerIdLength))) {
@@ -170,11 +168,9 @@ struct Checker {
     return customers;
   }
 
-  std::map<std::string, long long> ItemSums(const std::string& name,
+  std::map<std::string, long long> ItemSums(const std::string& name, int handle,
                                             const std::map<std::string, Account>& customers) {
     std::map<std::string, long long> sums;
-    const int handle = Open(name, true);
-    if (handle == 0) return sums;
     ForEach(name, handle, [&](const std::string& key, const std::string& record) {
       if (!IsItemKey(key)) {
         Report(name, key, "key is not a 13-character item key");
@@ -221,9 +217,7 @@ struct Checker {
     }
   }
 
-  void GlTransfers(const std::string& name) {
-    const int handle = Open(name, true);
-    if (handle == 0) return;
+  void GlTransfers(const std::string& name, int handle) {
     long long debits = 0, credits = 0;
     std::map<std::string, long long> byReference;
     ForEach(name, handle, [&](const std::string& key, const std::string& record) {
@@ -252,10 +246,7 @@ struct Checker {
     }
   }
 
-  void TemporaryInvoices(const std::string& name) {
-    if (!std::filesystem::exists(std::filesystem::symlink_status(Path(name)))) return;
-    const int handle = Open(name, false);
-    if (handle == 0) return;
+  void TemporaryInvoices(const std::string& name, int handle) {
     std::map<std::string, std::set<char>> letters;  // number + document letter -> record letters
     ForEach(name, handle, [&](const std::string& key, const std::string&) {
       letters[key.substr(0, kTempInvoiceKeyLength - 1)].insert(key[kTempInvoiceKeyLength - 1]);
@@ -269,10 +260,10 @@ struct Checker {
     }
   }
 
-  // A file no invariant needs is checked when it is there.
-  void IntegrityOnly(const std::string& name) {
-    if (!std::filesystem::exists(std::filesystem::symlink_status(Path(name)))) return;
-    Open(name, false);
+  // A file that may be missing is opened and checked when it is there.
+  int OpenIfThere(const std::string& name) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(Path(name)))) return 0;
+    return Open(name, false);
   }
 
   void Run() {
@@ -298,17 +289,40 @@ struct Checker {
     const std::string generation = GetText(system, sysfield::kGeneration);
     const std::string customerFile = CustomerFileName(path, generation, company);
     const std::string itemFile = ItemFileName(path, generation, company);
-    const auto customers = Customers(customerFile);
-    const auto sums = ItemSums(itemFile, customers);
-    if (whole) Balances(customerFile, customers, sums);
-    GlTransfers(GlTransferFileName(path, company));
-    TemporaryInvoices(ProductInvoiceFileName(path, company));
-    TemporaryInvoices(ServiceInvoiceFileName(path, company));
+    const std::string transferFile = GlTransferFileName(path, company);
+    const std::string invoiceFiles[] = {ProductInvoiceFileName(path, company),
+                                        ServiceInvoiceFileName(path, company)};
+    const int customers = Open(customerFile, true);
+    const int items = Open(itemFile, true);
+    const int transfers = Open(transferFile, true);
+    const int invoices[] = {OpenIfThere(invoiceFiles[0]), OpenIfThere(invoiceFiles[1])};
+    // Files no invariant needs beyond their integrity.
     for (const std::string& other :
          {SalesTaxFileName(path, company), GlDistributionFileName(path, company),
           AutomaticFileName(path, company), DataFileName(path, "CORKC", company)}) {
-      IntegrityOnly(other);
+      OpenIfThere(other);
     }
+    // The files are read as one view that no posting is half in, whoever
+    // posts meanwhile.
+    std::vector<int> read;
+    for (const int h : {customers, items, transfers, invoices[0], invoices[1]}) {
+      if (h != 0) read.push_back(h);
+    }
+    if (const int st = BeginSnapshot(fs, dir, company, read); st != status::kDone) {
+      Report(companyFile, {},
+             "the files cannot be read as one view (status " + std::to_string(st) + ")");
+      return;
+    }
+    if (customers != 0 && items != 0) {
+      const auto accounts = Customers(customerFile, customers);
+      const auto sums = ItemSums(itemFile, items, accounts);
+      if (whole) Balances(customerFile, accounts, sums);
+    }
+    if (transfers != 0) GlTransfers(transferFile, transfers);
+    for (int i = 0; i < 2; ++i) {
+      if (invoices[i] != 0) TemporaryInvoices(invoiceFiles[i], invoices[i]);
+    }
+    static_cast<void>(EndSnapshot(fs));
     // Read-only: closing them cannot lose anything.
     static_cast<void>(CloseAllFiles(fs));
   }

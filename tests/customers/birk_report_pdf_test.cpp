@@ -20,7 +20,6 @@ using testing::RunCommand;
 // normal-width code, the codes BIRK's 80-column report sends.
 void SetPrinterCodes() {
   FileServices fs;
-  ASSERT_EQ(InitFileServices(fs), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(fs, "COMPANY.D" + std::string(testing::kCompany), openmode::kShared, handle),
             0);

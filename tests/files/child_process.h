@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace qm::testing {
@@ -19,8 +20,7 @@ struct Child {
   pid_t pid = -1;
   FILE* in = nullptr;
 
-  template <class Body>
-  explicit Child(Body&& body) {
+  explicit Child(const std::function<int(FILE* out)>& body) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
     pid = fork();

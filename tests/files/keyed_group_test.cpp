@@ -153,6 +153,43 @@ TEST_F(GroupTest, ABeginThatCannotBeKeptIsRefusedAndHoldsNothing) {
   EXPECT_EQ(CommitGroup(fs), 0);
 }
 
+// A reader's snapshot of the three files: a group committed meanwhile is
+// seen in none of them until the snapshot ends; the snapshot takes no
+// changes.
+TEST_F(GroupTest, ASnapshotSeesNoGroupCommittedAfterItBegan) {
+  const RecPtr account = Add(0, "A1", "100");
+  FileServices reader;
+  std::array<int, 3> r{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(OpenFile(reader, names[i], openmode::kShared, r[i]), 0);
+  }
+  ASSERT_EQ(BeginSnapshot(reader, dir.path.string(), "XY", r), 0);
+  EXPECT_EQ(BeginSnapshot(reader, dir.path.string(), "XY", r), status::kBadArgument);
+  ASSERT_EQ(Begin(), 0);
+  ASSERT_EQ(WriteRecord(fs, h[0], account, "150"), 0);
+  Add(1, "A1-0001", "+50");
+  ASSERT_EQ(CommitGroup(fs), 0);
+
+  auto read = [&](int file, const std::string& key) {
+    std::string found = Key(key);
+    std::string record;
+    RecPtr ptr = 0;
+    const int st = FindKey(reader, r[file], findmode::kExact, 1, found, ptr);
+    if (st == 0) {
+      EXPECT_EQ(ReadRecord(reader, r[file], ptr, record), 0);
+    }
+    return st == 0 ? record : "absent";
+  };
+  EXPECT_EQ(read(0, "A1"), "100");
+  EXPECT_EQ(read(1, "A1-0001"), "absent");
+  RecPtr ptr = 0;
+  EXPECT_EQ(AddKey(reader, r[2], 1, Key("X"), ptr, "x"), status::kInUse);
+  ASSERT_EQ(EndSnapshot(reader), 0);
+  EXPECT_EQ(read(0, "A1"), "150");
+  EXPECT_EQ(read(1, "A1-0001"), "+50");
+  EXPECT_EQ(AddKey(reader, r[2], 1, Key("X"), ptr, "x"), 0);
+}
+
 // --------------------------------------------------------------- replay
 
 std::int64_t GroupNumberOf(const std::string& name) {
@@ -255,6 +292,27 @@ TEST_F(GroupTest, ALogCutShortIsNoGroup) {
     EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), 0);
     EXPECT_FALSE(Waiting());
     EXPECT_EQ(Contents(names[0]), Lines{});
+  }
+}
+
+// Whatever a crash or damage leaves of a log decodes as no group or as the
+// whole group, never as part of one.
+TEST(GroupLog, EveryPrefixAndEveryChangedByteIsNoGroupOrTheWholeGroup) {
+  const keyed::GroupLog log{
+      77,
+      {{"/d/ACCT.DXY", {{Kind::kAdd, 1, "K1", 3, "R1"}, {Kind::kDelete, 1, "K2", 4, ""}}},
+       {"/d/ITEM.DXY", {{Kind::kWrite, 0, "", 9, std::string(42, 'w')}}}}};
+  const std::string whole = keyed::EncodeGroupLog(log);
+  keyed::GroupLog back;
+  ASSERT_TRUE(keyed::DecodeGroupLog(whole + "old bytes of a longer log", back));
+  EXPECT_EQ(back.number, 77);
+  ASSERT_EQ(back.parts.size(), 2u);
+  EXPECT_EQ(back.parts[1].changes[0].record, std::string(42, 'w'));
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    EXPECT_FALSE(keyed::DecodeGroupLog(whole.substr(0, n), back)) << n;
+    std::string changed = whole;
+    changed[n] = static_cast<char>(changed[n] ^ 0x41);
+    EXPECT_FALSE(keyed::DecodeGroupLog(changed, back)) << n;
   }
 }
 

@@ -153,7 +153,7 @@ TEST_F(KeyfileTool, FilesItCannotUseGiveAClearError) {
   const std::string text = dir.file("TEXT.DXY");
   std::ofstream(text) << "just some text\n";
   const std::string empty = dir.file("EMPTY.DXY");
-  std::ofstream{empty};
+  std::ofstream(empty).close();
   const std::string truncated = Created("TRUNC.DXY");
   ASSERT_EQ(Run({"load", truncated},
                 [] {

@@ -11,8 +11,10 @@
 
 #include "files/ar_item.h"
 #include "files/gl_transfer.h"
+#include "files/keyed_group.h"
 #include "files/keyed_group_log.h"
 #include "files/temp_invoice.h"
+#include "tests/files/child_process.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -203,6 +205,67 @@ TEST_F(BooksCheckTest, ADamagedFileIsFound) {
     EXPECT_TRUE(f.starts_with("ARTRN000.DXY")) << f;
     EXPECT_EQ(f.find('\n'), std::string::npos) << f;
   }
+}
+
+// Service charges posted one group after another, the way the service-charge
+// run posts them: the customer's balance, its "V" item, two G/L entries and
+// the next invoice number. Returns only when a step fails.
+int PostCharges() {
+  FileServices fs;
+  enum { kCompany, kCustomers, kItems, kTransfers };
+  std::array<int, 4> h{};
+  const char* names[] = {"COMPANY.DXY", "ARMST000.DXY", "ARTRN000.DXY", "TGLT.DXY"};
+  for (int i = 0; i < 4; ++i) {
+    if (OpenFile(fs, names[i], openmode::kShared, h[i]) != 0) return 1;
+  }
+  auto find = [&](int file, const std::string& key, RecPtr& ptr, std::string& record) {
+    std::string found = Padded(key);
+    return FindKey(fs, h[file], findmode::kExact, 1, found, ptr) == 0 &&
+           ReadRecord(fs, h[file], ptr, record) == 0;
+  };
+  for (;;) {
+    if (BeginGroup(fs, ".", "XY", h) != 0) return 2;
+    RecPtr system = 0, customer = 0, ptr = 0;
+    std::string ar, record, item, credit, debit;
+    if (!find(kCompany, "AR", system, ar) || !find(kCustomers, "C00001", customer, record)) {
+      return 3;
+    }
+    const long long number = GetInt(ar, arfield::kStartingNumber);
+    const std::string invoice = std::to_string(100000 + number);
+    const GlTransferPair pair = ServiceChargeTransfers(4010, 1200, invoice, 9000, 100);
+    if (PutAmount(record, custfield::kCurrentBalance,
+                  GetAmount(record, custfield::kCurrentBalance) + 100) != 0 ||
+        PutInt(ar, arfield::kStartingNumber, number + 1) != 0 ||
+        BuildItem(ServiceChargeItem("C00001", invoice, 9000, 100), item) != 0 ||
+        BuildGlTransfer(pair.credit, credit) != 0 || BuildGlTransfer(pair.debit, debit) != 0) {
+      return 4;
+    }
+    // An add that fills a file is made all the same (121).
+    auto made = [](int st) { return st == 0 || st == status::kFileFull; };
+    if (WriteRecord(fs, h[kCustomers], customer, record) != 0 ||
+        !made(AddKey(fs, h[kItems], 1, Padded(item.substr(0, kItemKeyLength)), ptr, item)) ||
+        !made(AddKey(fs, h[kTransfers], 1, Padded("004010"), ptr, credit)) ||
+        !made(AddKey(fs, h[kTransfers], 1, Padded("001200"), ptr, debit)) ||
+        WriteRecord(fs, h[kCompany], system, ar) != 0 || CommitGroup(fs) != 0) {
+      return 5;
+    }
+  }
+}
+
+// The check run again and again while another user posts finds the books
+// sound every time (it reads one view no posting is half in), and so it
+// does after the poster is killed in the middle of its work.
+TEST_F(BooksCheckTest, ChecksWhileAnotherUserPostsAndAfterItIsKilledFindNothing) {
+  testing::Child poster([](FILE*) { return PostCharges(); });
+  for (int round = 0; round < 30; ++round) {
+    EXPECT_EQ(CheckBooks(".", "XY"), Lines{}) << "round " << round;
+    usleep(2000);
+  }
+  kill(poster.pid, SIGKILL);
+  EXPECT_EQ(poster.Wait(), 128 + SIGKILL) << "the poster stopped by itself";
+  EXPECT_EQ(CheckBooks(".", "XY"), Lines{});
+  EXPECT_GT(GetInt(testing::ReadKeyedRecord("COMPANY.DXY", "AR"), arfield::kStartingNumber), 3)
+      << "the poster should have posted meanwhile";
 }
 
 TEST_F(BooksCheckTest, TheCommandPrintsOneLineAFindingAndExitsByTheBooks) {
