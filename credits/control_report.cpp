@@ -12,6 +12,9 @@ constexpr const char* kMoneyFormat = "#########.##-";
 constexpr int kHeadingLines = 8;
 constexpr int kPageColumn = kReportWidth - 12;
 constexpr int kSumRuleColumns[] = {78, 91, 109};
+constexpr const char* kHeadingRule =
+    "-------    -------------------------    -----------    -------    -------    ---------    "
+    "---------    --------------";
 
 std::string Money(Cents cents) {
   return FormatNumber(kMoneyFormat, static_cast<double>(cents) / 100);
@@ -71,15 +74,9 @@ std::vector<std::string> HeadingLines(const HeadingValues& h) {
   PutAt(second, 41, "OPEN CREDIT     NUMBER      DATE");
   PutAt(second, 81, "DUE");
   PutAt(second, 92, "APPLIED     CREDIT BALANCE");
-  std::vector<std::string> lines{h.printCode,
-                                 dateLine,
-                                 CentredLine(h.moduleTitle),
-                                 CentredLine(h.programTitle),
-                                 "",
-                                 first,
-                                 second,
-                                 "-------    -------------------------    -----------    -------"
-                                 "    -------    ---------    ---------    --------------"};
+  std::vector<std::string> lines{
+      h.printCode, dateLine,    CentredLine(h.moduleTitle), CentredLine(h.programTitle), "", first,
+      second,      kHeadingRule};
   static_assert(kHeadingLines == 8);
   return lines;
 }

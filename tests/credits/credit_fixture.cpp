@@ -66,6 +66,7 @@ std::string PostedItemRecord(const std::string& customer, const std::string& inv
 
 void PutItems(const std::vector<Entry>& items) {
   std::vector<std::pair<std::string, std::string>> records;
+  records.reserve(items.size());
   for (const Entry& e : items)
     records.emplace_back(KeyOf(e.customer, e.invoice, e.letter), ItemRecord(e));
   AddRecords(kItemFile, records);

@@ -53,36 +53,46 @@ TEST_F(KelpReport, TwoCustomersSubtotalOnlyForTheOneOfTwoLinesTotalsAndEnd) {
   EXPECT_TRUE(pages[1].empty());
   const std::vector<std::string> expected = {
       "\x1b\x0f",
-      "RUN DATE 12/22/26                                      QUILL TEST COMPANY    "
-      "                                          PAGE 1",
+      std::string("RUN DATE 12/22/26                                      QUILL TEST COMPANY    ") +
+          "                                          PAGE 1",
       "                                                       Accounts Receivable",
       "                                                        APPLY OPEN CREDITS",
       "",
-      "                   CUSTOMER              AVAILABLE     INVOICE    INVOICE     AMOUNT"
-      "        CREDIT        NEW OPEN",
-      "CUST.ID              NAME               OPEN CREDIT     NUMBER      DATE        DUE"
-      "        APPLIED     CREDIT BALANCE",
-      "-------    -------------------------    -----------    -------    -------    ---------"
-      "    ---------    --------------",
+      std::string(
+          "                   CUSTOMER              AVAILABLE     INVOICE    INVOICE     AMOUNT") +
+          "        CREDIT        NEW OPEN",
+      std::string(
+          "CUST.ID              NAME               OPEN CREDIT     NUMBER      DATE        DUE") +
+          "        APPLIED     CREDIT BALANCE",
+      std::string("-------    -------------------------    -----------    -------    -------    "
+                  "---------") +
+          "    ---------    --------------",
       "",
-      " C00010    ACME SUPPLY                        50.00-   010001    11/15/26        30.00"
-      "        30.00-            20.00-",
-      "                                              20.00-   010002    11/15/26        40.00"
-      "        20.00-             0.00 ",
-      "                                                                             ---------"
-      "    ---------         ---------",
-      "                                                                                 70.00 "
-      "       50.00-             0.00 ",
+      std::string(" C00010    ACME SUPPLY                        50.00-   010001    11/15/26       "
+                  " 30.00") +
+          "        30.00-            20.00-",
+      std::string("                                              20.00-   010002    11/15/26       "
+                  " 40.00") +
+          "        20.00-             0.00 ",
+      std::string("                                                                             "
+                  "---------") +
+          "    ---------         ---------",
+      std::string("                                                                                "
+                  " 70.00 ") +
+          "       50.00-             0.00 ",
       "",
       "",
-      " C00011    BETA CO                            10.00-   011001    11/15/26        25.00"
-      "        10.00-             0.00 ",
+      std::string(" C00011    BETA CO                            10.00-   011001    11/15/26       "
+                  " 25.00") +
+          "        10.00-             0.00 ",
       "",
-      "                                                                             ========="
-      "    =========         =========",
+      std::string("                                                                             "
+                  "=========") +
+          "    =========         =========",
       "",
-      "                                                         REPORT TOTALS           95.00 "
-      "       60.00-             0.00 ",
+      std::string("                                                         REPORT TOTALS          "
+                  " 95.00 ") +
+          "       60.00-             0.00 ",
       "",
       "",
       "*** END OF APPLY OPEN CREDITS ***",
