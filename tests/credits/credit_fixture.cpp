@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "console/dates.h"
@@ -10,6 +9,7 @@
 #include "files/gl_transfer.h"
 #include "files/keyed.h"
 #include "shared/convert.h"
+#include "tools/books_check.h"
 
 namespace qm::testing {
 
@@ -186,15 +186,9 @@ ProgramRun RunOpenCredits(const std::string& keys, const std::function<void(Prog
 }
 
 std::string BooksCheck() {
-  const std::string command = std::string(QM_BUILD_DIR) + "/quillmark-check . XY 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "cannot run " + command;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  const int st = ::pclose(pipe);
-  if (st != 0 && out.empty()) out = "exit status " + std::to_string(st);
-  return out;
+  std::string findings;
+  for (const std::string& line : CheckBooks(".", kCreditCompany)) findings += line + "\n";
+  return findings;
 }
 
 }  // namespace qm::testing

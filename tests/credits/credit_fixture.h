@@ -80,8 +80,8 @@ void ExpectBooksKept(const std::map<std::string, long long>& sumsBefore,
 // KELP in-process for company XY started from the A/R menu.
 ProgramRun RunOpenCredits(const std::string& keys, const std::function<void(Program&)>& setUp = {});
 
-// What the books check (build/quillmark-check) says of company XY: "" when
-// the books are sound.
+// What the books check (quillmark-check's CheckBooks) says of company XY,
+// one line a finding: "" when the books are sound.
 std::string BooksCheck();
 
 }  // namespace qm::testing
