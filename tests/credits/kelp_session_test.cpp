@@ -135,6 +135,25 @@ TEST_F(KelpSession, SelectedCustomersAreRefusedWithTheirMessages) {
   EXPECT_EQ(ItemAmounts().size(), 6u);  // nothing posted
 }
 
+// An item file that fills up: the posting that filled it is made whole, the
+// file's message is shown and the run stops; what was posted stays.
+TEST(KelpFullFile, AFullItemFileStopsTheRunAfterAWholePosting) {
+  testing::ScopedDataDir dir;
+  testing::MakeCreditCompany({.itemCapacity = 12});
+  testing::PutLedger(
+      {{"C00001", "ACME SUPPLY", 'R', {{"", "0", 'C', -5000}, {"", "001001", 'S', 3000}}},
+       {"C00002", "BETA CO", 'R', {{"", "0", 'C', -1000}, {"", "002001", 'S', 500}}}});
+  const auto before = testing::SumsByCustomer();
+  const auto run = RunOpenCredits(kNoReport + kAllAutomatic + "{ENTER}");
+  EXPECT_EQ(ScreensWith(run, "ACCOUNTS RECEIVABLE TRANSACTION FILE FOR XY IS FULL"), 1);
+  EXPECT_EQ(run.outcome.next, "HALL8.OVL");
+  const auto amounts = ItemAmounts();
+  EXPECT_EQ(amounts.at("C00001001001Q"), -3000);
+  EXPECT_EQ(amounts.at("C000010     T"), 3000);
+  EXPECT_EQ(amounts.count("C00002002001Q"), 0u);
+  EXPECT_EQ(testing::SumsByCustomer(), before);
+}
+
 // An empty item file: the program has nothing to work on.
 TEST_F(KelpSession, AnEmptyItemFileEndsTheProgram) {
   testing::PutLedger({{"C00001", "ACME SUPPLY", 'R', {}}});
