@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr long long kSpaceUnit = 1024;  // 8 blocks
 constexpr long long kLargestTypedCount = 99999;
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -54,9 +53,7 @@ bool CountTooLarge(const InstallFile& f, long long count) {
 }
 
 long long FileSpace(const InstallFile& f, long long count) {
-  const long long blocks = count * f.bytesPerRecord / kBlockSize;
-  const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
-  return space < kMinFileSpace ? kMinFileSpace : space;
+  return FileSpaceForBytes(count * f.bytesPerRecord);
 }
 
 int FileBlocks(const InstallFile& f, long long count) {
@@ -74,12 +71,6 @@ std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int
   std::string base(f.base);
   if (f.generationDigits) base += Digits(generation, 3);
   return std::string(dataPath) + base + ".D" + std::string(companyId);
-}
-
-std::string DataPathPrefix(std::string_view typed) {
-  std::string path(typed.substr(0, typed.find(' ')));
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path;
 }
 
 std::string WorksheetFileName(std::string_view companyId) {

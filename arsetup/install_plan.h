@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "files/data_files.h"
 
 namespace qm {
 
@@ -30,11 +31,6 @@ extern const std::array<InstallFile, 6> kInstallFiles;
 // into kInstallFiles.
 constexpr std::array<int, 6> kCountOrder = {0, 1, 2, 4, 3, 5};
 
-// No file may be sized above this many bytes.
-constexpr long long kMaxFileBytes = 4'000'000;
-// The least space a file reserves.
-constexpr long long kMinFileSpace = 2048;
-
 // The largest count a file accepts: 4,000,000 bytes over its bytes per record.
 long long MaximumCount(const InstallFile& f);
 bool CountTooLarge(const InstallFile& f, long long count);
@@ -49,11 +45,6 @@ long long TotalSpace(const ArFileCounts& counts);
 // digits for the customer and transaction files, ".D" and the company ID.
 std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int generation,
                             std::string_view companyId);
-
-// A directory typed by the user, as the plain prefix of file names: cut at its
-// first blank, with a trailing "/" added when it lacks one ("" stays "").
-std::string DataPathPrefix(std::string_view typed);
-constexpr std::size_t kDataPathWidth = 30;
 
 // The worksheet file "ARTXT.D" + company ID: seven lines, the data path and
 // the six counts (customers, transactions, sales tax, G/L accounts, G/L
