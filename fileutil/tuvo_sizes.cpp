@@ -98,15 +98,14 @@ Fit RecordsFit(Tuvo& t, const DataFile& f, long long newSize, long long blocks) 
     const JobCostHeaderWords words = ReadJobCostHeader(header);
     return words.inUse < newSize && words.highestInUse <= newSize ? Fit::kFits : Fit::kTooSmall;
   }
+  // Its information block says what the check needs: the records in use.
   DefineFile(p, kOldSlot, name, "Old " + std::string(f.description), 3);
-  std::string header;
   std::string info;
-  FileSlot& slot = p.files.slot(kOldSlot);
-  const bool read =
-      OpenAllStatus(p) == 0 && ReadHeader(p.fileServices, slot.FileHandle, header) == 0;
-  const int st = read ? FileInfo(p.fileServices, slot.FileHandle, info) : status::kDamaged;
+  const int opened = OpenAllStatus(p);
+  const int st =
+      opened == 0 ? FileInfo(p.fileServices, p.files.slot(kOldSlot).FileHandle, info) : opened;
   CloseSlot(p, kOldSlot);
-  if (!read || (st != 0 && st != status::kFileEmpty)) return Fit::kUnreadable;
+  if (st != 0 && st != status::kFileEmpty) return Fit::kUnreadable;
   const std::int64_t capacity = keyed::CapacityOf(f.recordLength, blocks);
   return InfoRecordsInUse(info) + kFullReserve <= capacity ? Fit::kFits : Fit::kTooSmall;
 }
