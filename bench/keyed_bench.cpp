@@ -125,21 +125,22 @@ const Filled& FilledFiles() {
     Filled f;
     f.keyed = Work().file("READ.DXY");
     f.direct = Work().file("READ.SQL");
-    qm::CreateFile(f.keyed, "01/01/93", kRecordLength, kBlocks, "BENCH");
+    if (qm::CreateFile(f.keyed, "01/01/93", kRecordLength, kBlocks, "BENCH") != 0) std::abort();
     qm::FileServices fs;
     int handle = 0;
-    qm::OpenFile(fs, f.keyed, qm::openmode::kShared, handle);
-    qm::WriteLock(fs, handle);
+    if (qm::OpenFile(fs, f.keyed, qm::openmode::kShared, handle) != 0) std::abort();
+    if (qm::WriteLock(fs, handle) != 0) std::abort();
     Direct d(f.direct);
     sqlite3_exec(d.db, "BEGIN", nullptr, nullptr, nullptr);
     for (int i = 0; i < kRecords; ++i) {
       qm::RecPtr ptr = 0;
       f.keys.push_back(KeyOf(i));
-      qm::AddKey(fs, handle, 1, f.keys.back(), ptr, RecordOf(i));
+      const int st = qm::AddKey(fs, handle, 1, f.keys.back(), ptr, RecordOf(i));
+      if (st != 0 && st != qm::status::kFileFull) std::abort();
       d.Add(f.keys.back(), RecordOf(i));
       f.ptrs.push_back(ptr);
     }
-    qm::ReleaseLock(fs, handle);
+    if (qm::ReleaseLock(fs, handle) != 0) std::abort();
     sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
     std::shuffle(f.keys.begin(), f.keys.end(), std::mt19937(1));
     std::shuffle(f.ptrs.begin(), f.ptrs.end(), std::mt19937(2));
@@ -167,6 +168,7 @@ std::string NextAddFile(const char* extension) {
 
 std::vector<std::string> Records() {
   std::vector<std::string> records;
+  records.reserve(kRecords);
   for (int i = 0; i < kRecords; ++i) records.push_back(RecordOf(i));
   return records;
 }
@@ -240,10 +242,11 @@ void FindNextKeyed(benchmark::State& state) {
   OpenKeyed f(FilledFiles().keyed);
   std::string key;
   qm::RecPtr ptr = 0;
-  qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr);
+  if (qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr) != 0) std::abort();
   for (auto _ : state) {
-    if (qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr) != 0) {
-      qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr);
+    if (qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr) != 0 &&
+        qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr) != 0) {
+      std::abort();
     }
     benchmark::DoNotOptimize(ptr);
   }

@@ -33,7 +33,7 @@ constexpr std::string_view kBannerBox = "060401010480<>";
 
 std::string EnvOr(const char* name, std::string fallback) {
   const char* v = std::getenv(name);
-  return v != nullptr ? std::string(v) : fallback;
+  return v != nullptr ? std::string(v) : std::move(fallback);
 }
 
 std::optional<int> EnvFd(const char* name) {

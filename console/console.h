@@ -145,10 +145,16 @@ void SetConsoleSystemDirectory(Console& c, std::string dir);
 // returns 27 for ESC, 13 for ENTER, otherwise the key's code.
 int ShowErrorDetail(Console& c, int code);
 
-// Lists the companies of the current directory (their company files with the
-// names in their headers). Returns 201 when none was chosen; otherwise 0 and
-// companyId holds the choice.
-int ShowCompanyList(Console& c, std::string& companyId);
+// A company the company list offers: its ID and its name.
+struct CompanyChoice {
+  std::string id;
+  std::string name;
+};
+
+// Lists the companies (in the order given), or says there are none. Returns
+// 201 when none was chosen; otherwise 0 and companyId holds the choice.
+int ShowCompanyList(Console& c, const std::vector<CompanyChoice>& companies,
+                    std::string& companyId);
 
 // Runs another executable on the terminal and returns its status (the
 // terminal is given back to it meanwhile).

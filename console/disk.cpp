@@ -14,14 +14,16 @@
 #include <cstdio>
 #include <string_view>
 
+#include "shared/status.h"
+
 namespace qm {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kAccessDenied = 5;
-constexpr int kDiskFull = 122;
+using status::kDiskFull;
+using status::kDone;
+using status::kNotFound;
+using status::kPathNotFound;
+constexpr int kAccessDenied = status::kInUse;
 
 constexpr std::array<std::string_view, 2> kCompanions = {"-wal", "-shm"};
 
@@ -187,11 +189,11 @@ int ReplaceDiskFile(const std::string& from, const std::string& to) {
 }
 
 int CheckDirectory(const std::string& path) {
-  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  if (path.empty() || path.find('\0') != std::string::npos) return kNotFound;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 3 : 2;
-  if (!S_ISDIR(st.st_mode)) return 2;
-  if (::access(path.c_str(), X_OK) != 0) return 2;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? kPathNotFound : kNotFound;
+  if (!S_ISDIR(st.st_mode)) return kNotFound;
+  if (::access(path.c_str(), X_OK) != 0) return kNotFound;
   return kDone;
 }
 

@@ -240,10 +240,7 @@ int AfterEscape() {
   timeout(-1);
   if (rc == OK && next < 128 && key::HotKeyScanCode(static_cast<char>(next)))
     return key::Alt(static_cast<char>(next));
-  if (rc == OK)
-    unget_wch(static_cast<wchar_t>(next));
-  else if (rc == KEY_CODE_YES)
-    unget_wch(static_cast<wchar_t>(next));
+  if (rc == OK || rc == KEY_CODE_YES) unget_wch(static_cast<wchar_t>(next));
   return key::Esc;
 }
 

@@ -2,19 +2,18 @@
 
 #include <cmath>
 #include <memory>
-#include <span>
 
 #include "customers/birk_screens.h"
 #include "customers/control_report.h"
 #include "files/ar_system.h"
-#include "files/company.h"
-#include "files/company_records.h"
 #include "files/sales_tax.h"
-#include "files/slots.h"
 #include "shared/convert.h"
+#include "shared/lookups.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -73,68 +72,24 @@ bool AwayFromZero(double cents) {
   return std::fabs(cents) > kCentTolerance;
 }
 
-int RunFields(Program& p, std::string_view script, const std::vector<FieldVar>& vars) {
-  p.VarCount = static_cast<int>(vars.size());
-  p.KeyCode = RunScreen(p.console, script, std::span<const FieldVar>(vars));
-  return p.KeyCode;
-}
-
 const std::string& ScriptOf(const Birk& b, int number) {
   return b.p.Script.at(static_cast<std::size_t>(number));
 }
 
 // ---------------------------------------------------------------- start-up
 
-// Finds a record of the company file and reads it; false when it is absent.
-// A record of the company file into slot 1; false when it is not on file.
-bool ReadCompanyRecord(Program& p, std::string_view key) {
-  const int st = ReadCompanyRecord(p, kCompanySlot, key);
-  if (st == status::kKeyNotFound) return false;
-  if (st != 0) ErrorHandler(p);
-  return true;
-}
-
-void ReadCompanyValues(Birk& b, std::string& dataPath, std::string& generation) {
-  Program& p = b.p;
-  const std::string& company = p.common.CompanyId;
-  OpenCompanyFile(p, 3);
-  if (!ReadCompanyRecord(p, "CO")) {
-    ShowMessage(p, "COMPANY FILE HEADER FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  p.report.CompanyName = CompanyNameOf(p.files.slot(kCompanySlot).RecText);
-  if (!ReadCompanyRecord(p, kArKey)) {
-    ShowMessage(p, "A/R SYSTEM RECORD FOR " + company + " NOT FOUND");
-    EndProgram(p);
-  }
-  const std::string ar = p.files.slot(kCompanySlot).RecText;
-  b.allowChanges = ArFlag(ar, arpos::kAllowChanges) != 'N';
-  b.forceControlReports = ArFlag(ar, arpos::kForceControlReports) == 'Y';
-  b.ageingPeriod = ArAgeingPeriod(ar);
-  dataPath = ArDataPath(ar);
-  generation = ArGenerationDigits(ar);
-  UnlockRecord(p, kCompanySlot);
-  CloseAll(p);
-}
-
-// The company file stays in slot 1 (read only, as the table of files is
-// opened from slot 1 on); the customer and sales tax files follow it.
-void OpenCustomerFiles(Birk& b) {
-  Program& p = b.p;
-  const std::string& company = p.common.CompanyId;
-  std::string dataPath;
-  std::string generation;
-  ReadCompanyValues(b, dataPath, generation);
-  DefineFile(p, kCompanySlot, CompanyFileName(company), "COMPANY FILE FOR " + company, 3);
-  DefineFile(p, kCustomerSlot, CustomerFileName(dataPath, generation, company),
-             CustomerFileDescription(company), 4);
-  DefineFile(p, kTaxSlot, SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company), 4);
-  OpenAll(p);
-  CheckFile(p, kCustomerSlot);
-  CheckFile(p, kTaxSlot);
-  p.files.SlotsInUse = kTaxSlot;
-  if (CustomerSlot(b).FileFull)
-    ShowMessage(p, "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED");
+// The start-up values of the A/R system record; the customer and sales tax
+// files follow the company file, which stays open in slot 1 (read only).
+std::vector<DataFile> TakeStartValues(Birk& b, const StartRecords& records) {
+  const std::string& ar = records.system;
+  const std::string& company = b.p.common.CompanyId;
+  b.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
+  b.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
+  b.ageingPeriod = GetInt(ar, arfield::kAgeingPeriod);
+  const std::string dataPath = DataPathOf(ar);
+  return {{CustomerFileName(dataPath, GetText(ar, arfield::kGeneration), company),
+           CustomerFileDescription(company)},
+          {SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company)}};
 }
 
 void AskReportQuestions(Birk& b) {
@@ -188,7 +143,7 @@ void ShowBalanceForwardPart(Birk& b) {
 void ShowCustomer(Birk& b) {
   const bool bf = IsBalanceForward(b.current);
   if (bf) ShowBalanceForwardPart(b);
-  RunFields(b.p, ScriptOf(b, bf ? kShowBalanceForward : kShowRegular), ScreenVars(b.current, bf));
+  RunScreen(b.p, ScriptOf(b, bf ? kShowBalanceForward : kShowRegular), ScreenVars(b.current, bf));
 }
 
 // One pass over the edit screen; KeyCode above 1 abandons it.
@@ -201,7 +156,7 @@ void RunEditScreen(Birk& b) {
     ShowLabels(b);
     if (!b.adding) ShowCurrentBalance(b);
   }
-  RunFields(b.p, ScriptOf(b, bf ? kEditBalanceForward : kEditRegular), ScreenVars(b.current, bf));
+  RunScreen(b.p, ScriptOf(b, bf ? kEditBalanceForward : kEditRegular), ScreenVars(b.current, bf));
 }
 
 bool TaxCodeExists(Birk& b, int code) {
@@ -239,12 +194,13 @@ void Log(Birk& b, CustomerAction action) {
 // ------------------------------------------------------------------ saving
 
 // The checked customer's fields into the record as read; the bytes the
-// program does not own stay as they are.
-void PutCurrentValues(Birk& b, std::string& record) {
+// program does not own stay as they are. 0, or the status of a value that
+// does not fit.
+int PutCurrentValues(Birk& b, std::string& record) {
   if (record.size() < static_cast<std::size_t>(kCustomerRecordLength))
     record.resize(kCustomerRecordLength, ' ');
   b.current.id = b.id;
-  EncodeCustomer(record, b.current);
+  return EncodeCustomer(record, b.current);
 }
 
 // The record must still be the one the user saw; false when the change has
@@ -265,19 +221,13 @@ bool StillAsShown(Birk& b, Step& next) {
   return false;
 }
 
-void FailHeld(Birk& b) {
-  const int failed = b.p.FileStatus;
-  UnlockRecord(b.p, kCustomerSlot);
-  b.p.FileStatus = failed;
-  ErrorHandler(b.p);
-}
-
 Step SaveChange(Birk& b) {
   Step next = Step::kIdPrompt;
   if (!StillAsShown(b, next)) return next;
   FileSlot& s = CustomerSlot(b);
-  PutCurrentValues(b, s.RecText);
-  if (WriteRecord(b.p, kCustomerSlot) != 0) FailHeld(b);
+  const int encoded = PutCurrentValues(b, s.RecText);
+  if (encoded != 0) b.p.FileStatus = encoded;
+  if (encoded != 0 || WriteRecord(b.p, kCustomerSlot) != 0) FailHeld(b.p, kCustomerSlot);
   UnlockRecord(b.p, kCustomerSlot);
   if (b.changing || b.adding) Log(b, CustomerAction::kChange);
   return Step::kIdPrompt;
@@ -286,10 +236,10 @@ Step SaveChange(Birk& b) {
 void SaveNewCustomer(Birk& b) {
   FileSlot& s = CustomerSlot(b);
   std::string record = b.blankRecord;
-  PutCurrentValues(b, record);
+  RequireDone(b.p, PutCurrentValues(b, record));
   s.KeyText = b.id;
   s.RecText = record;
-  if (AddKey(b.p, kCustomerSlot) != 0) ErrorHandler(b.p);
+  RequireDone(b.p, AddKey(b.p, kCustomerSlot));
   Log(b, CustomerAction::kAdd);
   if (s.FileFull) {
     FileOpenFailure(b.p, kCustomerSlot);
@@ -313,7 +263,7 @@ DeleteEnd DeleteCustomer(Birk& b) {
   if (!StillAsShown(b, next))
     return next == Step::kLookUp ? DeleteEnd::kLookUpAgain : DeleteEnd::kDone;
   b.deleting = true;
-  if (DeleteRecord(p, kCustomerSlot) != 0) FailHeld(b);
+  if (DeleteRecord(p, kCustomerSlot) != 0) FailHeld(p, kCustomerSlot);
   UnlockRecord(p, kCustomerSlot);
   Log(b, CustomerAction::kDelete);
   b.id = AsCustomerId("");
@@ -348,7 +298,7 @@ Step ExistingCustomer(Birk& b) {
 
 Step ShowOnFile(Birk& b) {
   ShowLabels(b);
-  if (ReadRecord(b.p, kCustomerSlot) != 0) ErrorHandler(b.p);
+  RequireDone(b.p, ReadRecord(b.p, kCustomerSlot));
   const FileSlot& s = CustomerSlot(b);
   b.recordPointer = s.RecPtr;
   b.recordCopy = s.RecText;
@@ -390,7 +340,7 @@ Step LookUp(Birk& b) {
   CustomerSlot(b).KeyText = b.id;
   const int st = FindKey(b.p, kCustomerSlot, findmode::kExact);
   if (st == status::kKeyNotFound) return NewCustomer(b);
-  if (st != 0) ErrorHandler(b.p);
+  RequireDone(b.p, st);
   return ShowOnFile(b);
 }
 
@@ -471,16 +421,18 @@ std::optional<CheckFailure> CheckCustomer(const Customer& c,
 void RunBirk(Program& p) {
   using namespace birk;
   auto b = std::make_shared<Birk>(p);
-  BeginProgram(p, kBanner);
   FillScripts(p);
   b->blankRecord = NewCustomerTemplate();
   p.BeforeEnd = [b](Program&) { FinishBirk(*b); };
-  StartProgram(p);
+  StartUp(p, {.banner = kBanner,
+              .keepCompanyFile = true,
+              .readHeader = true,
+              .systemKey = kArKey,
+              .dataFiles = [&b](const StartRecords& r) { return TakeStartValues(*b, r); }});
+  if (CustomerSlot(*b).FileFull)
+    ShowMessage(p, "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED");
   p.report.ReportWidth = 80;
   p.report.ReportTitle = p.common.ProgramTitle + " Control Report";
-  InitFileServices(p.fileServices);
-  OpenCustomerFiles(*b);
-  ArmErrorTrap(p);
   AskReportQuestions(*b);
 
   Step first = Step::kIdPrompt;

@@ -12,7 +12,6 @@ namespace {
 constexpr int kWidth = 80;
 constexpr int kEntryLines = 25;
 constexpr int kEntriesPerPage = 2;
-constexpr int kHeadingLines = 5;
 constexpr int kLabelColumn = 8;
 constexpr int kCurrentColumn = 28;
 constexpr int kOriginalColumn = 56;
@@ -28,21 +27,6 @@ std::string CentredLine(const std::string& text) {
   std::string line;
   PutAt(line, CentredColumn(text), text);
   return line;
-}
-
-void PrintControlHeading(Program& p) {
-  ReportState& r = p.report;
-  NewPage(p);
-  PrintLine(p, r.ReportWidth > kWidth ? p.common.CompressPrintCode : p.common.NormalPrintCode);
-  PrintLine(p, "");
-  std::string line = "RUN DATE " + p.common.RunDate;
-  PutAt(line, CentredColumn(r.CompanyName), r.CompanyName);
-  PutAt(line, kWidth - 12, "PAGE " + std::to_string(r.PageNo));
-  ++r.PageNo;
-  PrintLine(p, line);
-  PrintLine(p, CentredLine(p.common.ModuleTitle));
-  PrintLine(p, CentredLine(r.ReportTitle));
-  r.LineCount = kHeadingLines;
 }
 
 std::string Amount(double cents) {
@@ -112,7 +96,7 @@ void LogCustomer(Program& p, ControlLog& log, CustomerAction action, const Custo
                  const Customer& asRead) {
   p.PrintingFlag = "Y";
   if (log.entryCounter == 0 || log.entryCounter == kEntriesPerPage) {
-    PrintControlHeading(p);
+    PrintPageHeading(p);
     log.entryCounter = 1;
   } else {
     ++log.entryCounter;

@@ -9,36 +9,59 @@
 #include <string>
 #include <string_view>
 
-#include "shared/common_area.h"
+#include "files/record.h"
+#include "files/system_record.h"
 
 namespace qm {
 
 constexpr int kArRecordLength = 252;
 constexpr std::string_view kArKey = "AR";
 
-// Positions (1-based) of the fields other programs reach directly.
-namespace arpos {
-constexpr int kDataPath = 3;  // 30 characters
-constexpr int kAutoSize = 33;
-constexpr int kSitifMultiplier = 37;
-constexpr int kSitsfSize = 41;
-constexpr int kSitsfMultiplier = 45;
-constexpr int kCorkcSize = 49;
-constexpr int kControllerPassword = 63;
-constexpr int kOperatorPassword = 71;
-constexpr int kGeneration = 79;
-constexpr int kAllowChanges = 82;
-constexpr int kForceControlReports = 83;
-constexpr int kReportToGl = 84;
-constexpr int kCustomerSize = 85;
-constexpr int kTransactionSize = 89;
-constexpr int kSalesTaxSize = 93;
-constexpr int kGlAccountSize = 97;
-constexpr int kGlTransferSize = 101;
-constexpr int kSitifSize = 105;
-constexpr int kAgeingPeriod = 109;
-constexpr int kStartingNumber = 231;
-}  // namespace arpos
+// The fields; the file sizes are counts of records in the 4-character
+// amount form, the payment terms five groups for terms codes 0-4.
+namespace arfield {
+inline constexpr RecordField kModuleCode = sysfield::kModuleCode;
+inline constexpr RecordField kDataPath = sysfield::kDataPath;
+inline constexpr RecordField kAutoSize{"autoSize", 33, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSitifMultiplier{"sitifMultiplier", 37, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSitsfSize{"sitsfSize", 41, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSitsfMultiplier{"sitsfMultiplier", 45, 4, FieldForm::kAmount4};
+inline constexpr RecordField kCorkcSize{"corkcSize", 49, 4, FieldForm::kAmount4};
+inline constexpr RecordField kControllerPassword = sysfield::kControllerPassword;
+inline constexpr RecordField kOperatorPassword = sysfield::kOperatorPassword;
+inline constexpr RecordField kGeneration = sysfield::kGeneration;
+inline constexpr RecordField kAllowChanges{"allowChanges", 82, 1, FieldForm::kFlag};
+inline constexpr RecordField kForceControlReports{"forceControlReports", 83, 1, FieldForm::kFlag};
+inline constexpr RecordField kReportToGl{"reportToGl", 84, 1, FieldForm::kFlag};
+inline constexpr RecordField kCustomerSize{"customerSize", 85, 4, FieldForm::kAmount4};
+inline constexpr RecordField kTransactionSize{"transactionSize", 89, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSalesTaxSize{"salesTaxSize", 93, 4, FieldForm::kAmount4};
+inline constexpr RecordField kGlAccountSize{"glAccountSize", 97, 4, FieldForm::kAmount4};
+inline constexpr RecordField kGlTransferSize{"glTransferSize", 101, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSitifSize{"sitifSize", 105, 4, FieldForm::kAmount4};
+inline constexpr RecordField kAgeingPeriod{"ageingPeriod", 109, 3, FieldForm::kDigits};
+inline constexpr RecordField kCustomerType{"customerType", 112, 1, FieldForm::kDigits};
+inline constexpr RecordField kMinimumCharge{"minimumCharge", 113, 4, FieldForm::kAmount4};
+inline constexpr RecordField kIncludePastCharges{"includePastCharges", 117, 1, FieldForm::kFlag};
+// "A" average daily balance, "E" ending balance.
+inline constexpr RecordField kAverageOrEnding{"averageOrEnding", 118, 1, FieldForm::kText};
+// Service-charge codes 0-3.
+inline constexpr RecordField kChargePercent{"chargePercent", 119, 4, FieldForm::kAmount4, 4, 4};
+inline constexpr RecordField kTermsDescription{"termsDescription", 135, 11,
+                                               FieldForm::kText,   5,   11};
+inline constexpr RecordField kDiscountPercent{"discountPercent", 190, 4, FieldForm::kAmount4, 5, 4};
+// Days for codes 0-3; for code 4 a day of the month.
+inline constexpr RecordField kDiscountDays{"discountDays", 210, 2, FieldForm::kNumber, 5, 2};
+inline constexpr RecordField kDueDays{"dueDays", 220, 2, FieldForm::kNumber, 5, 2};
+inline constexpr RecordField kAutoNumbering{"autoNumbering", 230, 1, FieldForm::kFlag};
+inline constexpr RecordField kStartingNumber{"startingNumber", 231, 6, FieldForm::kDigits};
+inline constexpr RecordField kEndingNumber{"endingNumber", 237, 6, FieldForm::kDigits};
+inline constexpr RecordField kResetNumber{"resetNumber", 243, 6, FieldForm::kDigits};
+inline constexpr RecordField kUseInventory{"useInventory", 249, 1, FieldForm::kFlag};
+inline constexpr RecordField kConsolidate{"consolidate", 250, 1, FieldForm::kFlag};
+}  // namespace arfield
+
+extern const RecordLayout kArSystemLayout;
 
 // The option values as the option screens edit them: flags -1 (yes) / 0 (no);
 // the minimum service charge and the percentages in hundredths (1800 = 18.00);
@@ -70,10 +93,11 @@ struct ArOptions {
 };
 
 // The option values of a record.
-ArOptions ReadArOptions(std::string_view record, const CommonArea& c);
-// Puts the option values into the record at their positions; nothing else of
-// the record changes.
-void WriteArOptions(std::string& record, const ArOptions& o, const CommonArea& c);
+ArOptions ReadArOptions(std::string_view record, const AmountForm& form);
+// Puts the option values into the record at their positions (a shorter
+// record is first extended with blanks to 252); nothing else of the record
+// changes. 0, or status 6 when a value does not fit its field.
+[[nodiscard]] int WriteArOptions(std::string& record, const ArOptions& o, const AmountForm& form);
 
 // Record counts of the six files the installation creates.
 struct ArFileCounts {
@@ -86,20 +110,10 @@ struct ArFileCounts {
 };
 
 // A new record: blanks, "AR", the data path, the counts at their size
-// positions, the options, and "N" for USE INVENTORY IN S/I.
-std::string NewArRecord(std::string_view dataPath, const ArFileCounts& counts,
-                        const ArOptions& options, const CommonArea& c);
-
-// Single fields.
-std::string ArDataPath(std::string_view record);          // up to the first blank
-std::string ArGenerationDigits(std::string_view record);  // "000"
-char ArFlag(std::string_view record, int position);       // 'Y' / 'N' as stored
-int ArAgeingPeriod(std::string_view record);
-double ArFileSize(std::string_view record, int position, const CommonArea& c);
-void SetArFileSize(std::string& record, int position, double records, const CommonArea& c);
-
-// "Y" -> -1, anything else -> 0; and back.
-int FlagValue(char stored);
-char FlagChar(int flag);
+// positions, the options, and "N" for USE INVENTORY IN S/I. 0, or status 6
+// when a value does not fit its field (record then incomplete).
+[[nodiscard]] int NewArRecord(std::string_view dataPath, const ArFileCounts& counts,
+                              const ArOptions& options, const AmountForm& form,
+                              std::string& record);
 
 }  // namespace qm

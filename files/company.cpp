@@ -1,19 +1,33 @@
 #include "files/company.h"
 
-#include "shared/convert.h"
+#include <array>
 
 namespace qm {
 
 namespace {
 
-constexpr int kNameWidth = 25;
+using namespace cofield;
+
+constexpr std::array kFields = {kKey,        kName,       kAddress,       kTopOfFormCode,
+                                kModuleFlag, kFormLetter, kGlAccountSize, kCompressCode,
+                                kExpandCode, kResetCode};
 constexpr int kCodeGroups = 5;
 
-void Put(std::string& record, int position, std::string_view value, int width) {
-  record.replace(position - 1, width, FixedWidth(value, width));
+char CodeCharacter(std::string_view digits) {
+  return static_cast<char>(static_cast<int>(DecimalValue(digits)) & 0xFF);
 }
 
 }  // namespace
+
+const RecordLayout kCompanyHeaderLayout{"company-header", kCompanyRecordLength, 2, kFields};
+
+std::string CompanyFileName(std::string_view companyId) {
+  return "COMPANY.D" + std::string(companyId);
+}
+
+std::string CompanyFileDescription(std::string_view companyId) {
+  return "COMPANY FILE FOR " + std::string(companyId);
+}
 
 int ModuleIndex(std::string_view moduleCode) {
   if (moduleCode.size() != 2) return 0;
@@ -25,55 +39,58 @@ int ModuleIndex(std::string_view moduleCode) {
 
 int ModuleFlagPosition(std::string_view moduleCode) {
   const int index = ModuleIndex(moduleCode);
-  return index == 0 ? 0 : 105 + index;
+  return index == 0 ? 0 : FieldPosition(kModuleFlag, index - 1);
 }
 
 char ModuleFlag(std::string_view header, std::string_view moduleCode) {
-  const int pos = ModuleFlagPosition(moduleCode);
-  if (pos == 0 || static_cast<int>(header.size()) < pos) return ' ';
-  return header[pos - 1];
+  const int index = ModuleIndex(moduleCode);
+  if (index == 0 || static_cast<int>(header.size()) < ModuleFlagPosition(moduleCode)) return ' ';
+  return GetText(header, kModuleFlag, index - 1).front();
 }
 
 void SetModuleFlag(std::string& header, std::string_view moduleCode, char flag) {
-  const int pos = ModuleFlagPosition(moduleCode);
-  if (pos == 0) return;
-  if (static_cast<int>(header.size()) < pos) header.resize(pos, ' ');
-  header[pos - 1] = flag;
+  const int index = ModuleIndex(moduleCode);
+  if (index == 0) return;
+  // One character always fits its flag.
+  static_cast<void>(PutText(header, kModuleFlag, std::string(1, flag), index - 1));
 }
 
 std::string CentredCompanyName(std::string_view name) {
-  std::string typed(name.substr(0, name.find(std::string(kNameWidth, ' '))));
-  typed = typed.substr(0, kNameWidth);
+  const auto width = static_cast<std::size_t>(kName.width);
+  std::string typed(name.substr(0, name.find(std::string(width, ' '))));
+  typed = typed.substr(0, width);
   // The name as typed keeps its own trailing blanks up to the first run of 25;
   // its length for centring is that of the text without them.
   while (!typed.empty() && typed.back() == ' ') typed.pop_back();
-  std::string centred(static_cast<std::size_t>((kNameWidth - typed.size()) / 2), ' ');
+  std::string centred((width - typed.size()) / 2, ' ');
   centred += typed;
-  centred.resize(kNameWidth, ' ');
+  centred.resize(width, ' ');
   return centred;
 }
 
-std::string BuildCompanyHeader(const CompanyHeaderFields& f) {
-  std::string record(kCompanyHeaderLength, ' ');
-  Put(record, 1, "CO", 2);
-  Put(record, 3, CentredCompanyName(f.name), kNameWidth);
-  Put(record, 28, f.address1, kNameWidth);
-  Put(record, 53, f.address2, kNameWidth);
-  Put(record, 78, f.address3, kNameWidth);
-  Put(record, 103, f.topOfFormCode, 3);
-  Put(record, 106, "NNNNNNNN", 8);
-  Put(record, 114, "H", 1);
-  Put(record, 115, f.glAccountSize, 1);
-  Put(record, 116, f.compressCode, 15);
-  Put(record, 131, f.expandCode, 15);
-  Put(record, 146, f.resetCode, 15);
-  return record;
+int BuildCompanyHeader(const CompanyHeaderFields& f, std::string& header) {
+  header.assign(kCompanyHeaderLength, ' ');
+  RecordPuts put{header};
+  put.Text(kKey, kCompanyHeaderKey);
+  put.Text(kName, CentredCompanyName(f.name));
+  put.Text(kAddress, f.address1, 0);
+  put.Text(kAddress, f.address2, 1);
+  put.Text(kAddress, f.address3, 2);
+  put.Text(kTopOfFormCode, f.topOfFormCode);
+  for (int m = 0; m < kModuleFlag.occurs; ++m) put.Text(kModuleFlag, "N", m);
+  put.Text(kFormLetter, "H");
+  put.Text(kGlAccountSize, f.glAccountSize);
+  put.Text(kCompressCode, f.compressCode);
+  put.Text(kExpandCode, f.expandCode);
+  put.Text(kResetCode, f.resetCode);
+  return put.status;
 }
 
 std::string CompanyNameOf(std::string_view header) {
-  std::string name(header.size() >= 27 ? header.substr(2, kNameWidth) : std::string_view{});
-  name.resize(kNameWidth, ' ');
-  return name;
+  return GetText(header.size() >= static_cast<std::size_t>(kName.position + kName.width - 1)
+                     ? header
+                     : std::string_view{},
+                 kName);
 }
 
 std::string PrinterCodeString(std::string_view fifteenDigits) {
@@ -82,23 +99,21 @@ std::string PrinterCodeString(std::string_view fifteenDigits) {
     const std::string_view group = fifteenDigits.size() >= static_cast<std::size_t>(3 * g + 3)
                                        ? fifteenDigits.substr(3 * g, 3)
                                        : std::string_view{};
-    codes += static_cast<char>(static_cast<int>(DecimalValue(group)) & 0xFF);
+    codes += CodeCharacter(group);
   }
   while (codes.size() > 1 && codes.back() == '\0') codes.pop_back();
   return codes;
 }
 
-void LoadPrinterCodes(std::string_view header, CommonArea& c) {
-  auto field = [&](int position, int width) {
-    return header.size() >= static_cast<std::size_t>(position - 1 + width)
-               ? header.substr(position - 1, width)
-               : std::string_view{};
+PrinterStrings PrinterStringsOf(std::string_view header) {
+  // A field the header is too short for counts as blank (code 0).
+  auto field = [&](const RecordField& f) {
+    return header.size() >= static_cast<std::size_t>(f.position - 1 + f.width) ? GetText(header, f)
+                                                                               : std::string();
   };
-  c.TopOfFormCode =
-      std::string(1, static_cast<char>(static_cast<int>(DecimalValue(field(103, 3))) & 0xFF));
-  c.CompressPrintCode = PrinterCodeString(field(116, 15));
-  c.NormalPrintCode = PrinterCodeString(field(131, 15));
-  c.ResetPrintCode = PrinterCodeString(field(146, 15));
+  return {std::string(1, CodeCharacter(field(kTopOfFormCode))),
+          PrinterCodeString(field(kCompressCode)), PrinterCodeString(field(kExpandCode)),
+          PrinterCodeString(field(kResetCode))};
 }
 
 int InvalidPrinterCodeGroup(std::string_view fifteenDigits) {

@@ -1,8 +1,10 @@
 #include "files/customer.h"
 
+#include <array>
+
 #include "console/dates.h"
 #include "files/sales_tax.h"
-#include "shared/convert.h"
+#include "files/system_record.h"
 
 namespace qm {
 
@@ -10,34 +12,39 @@ namespace {
 
 using namespace custfield;
 
-std::string Text(std::string_view record, int field) {
-  return CustomerLayout().get(record, field);
-}
-
-// A text at exactly the field's width.
-void PutText(std::string& record, int field, std::string_view value) {
-  CustomerLayout().put(record, field,
-                       FixedWidth(value, static_cast<std::size_t>(CustomerLayout().len(field))));
-}
-
-int Code(std::string_view record, int field) {
-  return static_cast<int>(DecimalValue(Text(record, field)));
-}
-
-int Int2(std::string_view record, int field) {
-  return UnpackInt2(Text(record, field));
-}
-
-void PutInt2(std::string& record, int field, int value) {
-  CustomerLayout().put(record, field, PackInt2(value));
-}
+constexpr std::array kFields = {kId,
+                                kName,
+                                kAddress1,
+                                kAddress2,
+                                kAddress3,
+                                kTelephone,
+                                kAccountType,
+                                kServiceChargeCode,
+                                kTermsCode,
+                                kSalesTaxCode,
+                                kDiscountPercent,
+                                kLastDebitDate,
+                                kLastDebitAmount,
+                                kYtdDebits,
+                                kCreditLimit,
+                                kLastCreditDate,
+                                kLastCreditAmount,
+                                kYtdCredits,
+                                kCurrentBalance,
+                                kBalanceForward,
+                                kServiceChargesInBalanceForward,
+                                kLastServiceCharge,
+                                kLastServiceChargeDate,
+                                kBalanceForwardDate,
+                                kCurrentActivity,
+                                kAgeingPeriod1,
+                                kAgeingPeriod2,
+                                kOverAgeingPeriods};
 
 }  // namespace
 
-const FieldLayout& CustomerLayout() {
-  static const FieldLayout layout(kCustomerFieldWidths);
-  return layout;
-}
+const RecordLayout kCustomerLayout{"customer", kCustomerFileRecordLength, kCustomerIdLength,
+                                   kFields};
 
 std::string CustomerFileName(std::string_view dataPath, std::string_view generationDigits,
                              std::string_view companyId) {
@@ -50,79 +57,83 @@ std::string CustomerFileDescription(std::string_view companyId) {
 
 std::string NewCustomerTemplate() {
   std::string record(kCustomerRecordLength, ' ');
-  PutText(record, kAccountType, "R");
-  PutText(record, kServiceChargeCode, "0");
-  PutText(record, kTermsCode, "0");
-  PutText(record, kSalesTaxCode, "000");
-  PutInt2(record, kDiscountPercent, 0);
-  for (int date : {kLastDebitDate, kLastCreditDate, kLastServiceChargeDate, kBalanceForwardDate})
-    SetCustomerDate(record, date, kEmptyDate);
-  for (int amount :
-       {kLastDebitAmount, kYtdDebits, kCreditLimit, kLastCreditAmount, kYtdCredits, kCurrentBalance,
-        kBalanceForward, kServiceChargesInBalanceForward, kLastServiceCharge, kCurrentActivity,
-        kAgeingPeriod1, kAgeingPeriod2, kOverAgeingPeriods})
-    SetCustomerAmount(record, amount, 0);
+  RecordPuts put{record};
+  put.Text(kAccountType, "R");
+  put.Int(kServiceChargeCode, 0);
+  put.Int(kTermsCode, 0);
+  put.Int(kSalesTaxCode, 0);
+  put.Int(kDiscountPercent, 0);
+  for (const RecordField* date :
+       {&kLastDebitDate, &kLastCreditDate, &kLastServiceChargeDate, &kBalanceForwardDate})
+    put.Int(*date, kEmptyDate);
+  for (const RecordField* amount :
+       {&kLastDebitAmount, &kYtdDebits, &kCreditLimit, &kLastCreditAmount, &kYtdCredits,
+        &kCurrentBalance, &kBalanceForward, &kServiceChargesInBalanceForward, &kLastServiceCharge,
+        &kCurrentActivity, &kAgeingPeriod1, &kAgeingPeriod2, &kOverAgeingPeriods})
+    put.Amount(*amount, 0);
   return record;
 }
 
 Customer DecodeCustomer(std::string_view record) {
   Customer c;
-  c.id = Text(record, kId);
-  c.name = Text(record, kName);
-  c.address1 = Text(record, kAddress1);
-  c.address2 = Text(record, kAddress2);
-  c.address3 = Text(record, kAddress3);
-  c.telephone = Text(record, kTelephone);
-  c.accountType = Text(record, kAccountType);
-  c.serviceChargeCode = Code(record, kServiceChargeCode);
-  c.termsCode = Code(record, kTermsCode);
-  c.salesTaxCode = Code(record, kSalesTaxCode);
-  c.discountPercent = Int2(record, kDiscountPercent);
-  c.lastDebitDate = CustomerDate(record, kLastDebitDate);
-  c.lastDebitAmount = CustomerAmount(record, kLastDebitAmount);
-  c.ytdDebits = CustomerAmount(record, kYtdDebits);
-  c.creditLimit = CustomerAmount(record, kCreditLimit);
-  c.lastCreditDate = CustomerDate(record, kLastCreditDate);
-  c.lastCreditAmount = CustomerAmount(record, kLastCreditAmount);
-  c.ytdCredits = CustomerAmount(record, kYtdCredits);
-  c.currentBalance = CustomerAmount(record, kCurrentBalance);
-  c.balanceForward = CustomerAmount(record, kBalanceForward);
-  c.serviceChargesInBalanceForward = CustomerAmount(record, kServiceChargesInBalanceForward);
-  c.lastServiceCharge = CustomerAmount(record, kLastServiceCharge);
-  c.lastServiceChargeDate = CustomerDate(record, kLastServiceChargeDate);
-  c.balanceForwardDate = CustomerDate(record, kBalanceForwardDate);
-  c.currentActivity = CustomerAmount(record, kCurrentActivity);
-  c.ageingPeriod1 = CustomerAmount(record, kAgeingPeriod1);
-  c.ageingPeriod2 = CustomerAmount(record, kAgeingPeriod2);
-  c.overAgeingPeriods = CustomerAmount(record, kOverAgeingPeriods);
+  c.id = GetText(record, kId);
+  c.name = GetText(record, kName);
+  c.address1 = GetText(record, kAddress1);
+  c.address2 = GetText(record, kAddress2);
+  c.address3 = GetText(record, kAddress3);
+  c.telephone = GetText(record, kTelephone);
+  c.accountType = GetText(record, kAccountType);
+  c.serviceChargeCode = GetInt(record, kServiceChargeCode);
+  c.termsCode = GetInt(record, kTermsCode);
+  c.salesTaxCode = GetInt(record, kSalesTaxCode);
+  c.discountPercent = GetInt(record, kDiscountPercent);
+  c.lastDebitDate = GetInt(record, kLastDebitDate);
+  c.lastDebitAmount = GetAmount(record, kLastDebitAmount);
+  c.ytdDebits = GetAmount(record, kYtdDebits);
+  c.creditLimit = GetAmount(record, kCreditLimit);
+  c.lastCreditDate = GetInt(record, kLastCreditDate);
+  c.lastCreditAmount = GetAmount(record, kLastCreditAmount);
+  c.ytdCredits = GetAmount(record, kYtdCredits);
+  c.currentBalance = GetAmount(record, kCurrentBalance);
+  c.balanceForward = GetAmount(record, kBalanceForward);
+  c.serviceChargesInBalanceForward = GetAmount(record, kServiceChargesInBalanceForward);
+  c.lastServiceCharge = GetAmount(record, kLastServiceCharge);
+  c.lastServiceChargeDate = GetInt(record, kLastServiceChargeDate);
+  c.balanceForwardDate = GetInt(record, kBalanceForwardDate);
+  c.currentActivity = GetAmount(record, kCurrentActivity);
+  c.ageingPeriod1 = GetAmount(record, kAgeingPeriod1);
+  c.ageingPeriod2 = GetAmount(record, kAgeingPeriod2);
+  c.overAgeingPeriods = GetAmount(record, kOverAgeingPeriods);
   return c;
 }
 
-void EncodeCustomer(std::string& record, const Customer& c) {
-  PutText(record, kId, c.id);
-  PutText(record, kName, c.name);
-  PutText(record, kAddress1, c.address1);
-  PutText(record, kAddress2, c.address2);
-  PutText(record, kAddress3, c.address3);
-  PutText(record, kTelephone, c.telephone);
-  PutText(record, kAccountType, c.accountType);
-  PutText(record, kServiceChargeCode, std::to_string(c.serviceChargeCode));
-  PutText(record, kTermsCode, std::to_string(c.termsCode));
-  PutText(record, kSalesTaxCode, CustomerTaxKey(c));
-  PutInt2(record, kDiscountPercent, c.discountPercent);
-  SetCustomerDate(record, kLastDebitDate, c.lastDebitDate);
-  SetCustomerAmount(record, kLastDebitAmount, c.lastDebitAmount);
-  SetCustomerAmount(record, kYtdDebits, c.ytdDebits);
-  SetCustomerAmount(record, kCreditLimit, c.creditLimit);
-  SetCustomerDate(record, kLastCreditDate, c.lastCreditDate);
-  SetCustomerAmount(record, kLastCreditAmount, c.lastCreditAmount);
-  SetCustomerAmount(record, kYtdCredits, c.ytdCredits);
-  SetCustomerAmount(record, kCurrentBalance, c.currentBalance);
-  SetCustomerAmount(record, kBalanceForward, c.balanceForward);
-  SetCustomerAmount(record, kCurrentActivity, c.currentActivity);
-  SetCustomerAmount(record, kAgeingPeriod1, c.ageingPeriod1);
-  SetCustomerAmount(record, kAgeingPeriod2, c.ageingPeriod2);
-  SetCustomerAmount(record, kOverAgeingPeriods, c.overAgeingPeriods);
+int EncodeCustomer(std::string& record, const Customer& c) {
+  RecordPuts put{record};
+  put.Text(kId, c.id);
+  put.Text(kName, c.name);
+  put.Text(kAddress1, c.address1);
+  put.Text(kAddress2, c.address2);
+  put.Text(kAddress3, c.address3);
+  put.Text(kTelephone, c.telephone);
+  put.Text(kAccountType, c.accountType);
+  put.Int(kServiceChargeCode, c.serviceChargeCode);
+  put.Int(kTermsCode, c.termsCode);
+  put.Text(kSalesTaxCode, CustomerTaxKey(c));
+  put.Int(kDiscountPercent, c.discountPercent);
+  put.Int(kLastDebitDate, c.lastDebitDate);
+  put.Amount(kLastDebitAmount, c.lastDebitAmount);
+  put.Amount(kYtdDebits, c.ytdDebits);
+  put.Amount(kCreditLimit, c.creditLimit);
+  put.Int(kLastCreditDate, c.lastCreditDate);
+  put.Amount(kLastCreditAmount, c.lastCreditAmount);
+  put.Amount(kYtdCredits, c.ytdCredits);
+  put.Amount(kCurrentBalance, c.currentBalance);
+  put.Amount(kBalanceForward, c.balanceForward);
+  put.Amount(kCurrentActivity, c.currentActivity);
+  put.Amount(kAgeingPeriod1, c.ageingPeriod1);
+  put.Amount(kAgeingPeriod2, c.ageingPeriod2);
+  put.Amount(kOverAgeingPeriods, c.overAgeingPeriods);
+  return put.status;
 }
 
 bool IsBalanceForward(const Customer& c) {
@@ -131,22 +142,6 @@ bool IsBalanceForward(const Customer& c) {
 
 std::string CustomerTaxKey(const Customer& c) {
   return SalesTaxKey(c.salesTaxCode);
-}
-
-double CustomerAmount(std::string_view record, int field) {
-  return UnpackNumber(Text(record, field));
-}
-
-void SetCustomerAmount(std::string& record, int field, double cents) {
-  CustomerLayout().put(record, field, PackNumber(cents));
-}
-
-int CustomerDate(std::string_view record, int field) {
-  return Int2(record, field);
-}
-
-void SetCustomerDate(std::string& record, int field, int day) {
-  PutInt2(record, field, day);
 }
 
 }  // namespace qm

@@ -11,56 +11,57 @@
 #include <string>
 #include <string_view>
 
-#include "files/slots.h"
+#include "files/record.h"
 
 namespace qm {
 
-// Widths of the 28 fields, in record order.
-constexpr std::string_view kCustomerFieldWidths =
-    "6,25,25,25,25,12,1,1,1,3,2,2,5,5,5,2,5,5,5,5,5,5,2,2,5,5,5,5";
 // The fields fill the first 199 characters; the file holds 256-byte records.
 constexpr int kCustomerRecordLength = 199;
 constexpr int kCustomerFileRecordLength = 256;
 constexpr int kCustomerIdLength = 6;
 
-// Field numbers of the layout.
+// The 28 fields, end to end.
 namespace custfield {
-constexpr int kId = 1;
-constexpr int kName = 2;
-constexpr int kAddress1 = 3;
-constexpr int kAddress2 = 4;
-constexpr int kAddress3 = 5;
-constexpr int kTelephone = 6;
-constexpr int kAccountType = 7;        // "R" regular, "B" balance forward
-constexpr int kServiceChargeCode = 8;  // one digit 0-3
-constexpr int kTermsCode = 9;          // one digit 0-4
-constexpr int kSalesTaxCode = 10;      // three digits, the SITAX key
-constexpr int kDiscountPercent = 11;   // 2-byte integer, hundredths of a percent
-constexpr int kLastDebitDate = 12;     // day numbers are 2-byte integers
-constexpr int kLastDebitAmount = 13;   // amounts are 5-byte packed cents
-constexpr int kYtdDebits = 14;
-constexpr int kCreditLimit = 15;
-constexpr int kLastCreditDate = 16;
-constexpr int kLastCreditAmount = 17;  // zero or negative
-constexpr int kYtdCredits = 18;        // zero or negative
-constexpr int kCurrentBalance = 19;
-constexpr int kBalanceForward = 20;
-constexpr int kServiceChargesInBalanceForward = 21;
-constexpr int kLastServiceCharge = 22;
-constexpr int kLastServiceChargeDate = 23;
-constexpr int kBalanceForwardDate = 24;
-constexpr int kCurrentActivity = 25;
-constexpr int kAgeingPeriod1 = 26;
-constexpr int kAgeingPeriod2 = 27;
-constexpr int kOverAgeingPeriods = 28;
-constexpr int kCount = 28;
+inline constexpr RecordField kId{"id", 1, 6, FieldForm::kText};
+inline constexpr RecordField kName{"name", 7, 25, FieldForm::kText};
+inline constexpr RecordField kAddress1{"address1", 32, 25, FieldForm::kText};
+inline constexpr RecordField kAddress2{"address2", 57, 25, FieldForm::kText};
+inline constexpr RecordField kAddress3{"address3", 82, 25, FieldForm::kText};
+inline constexpr RecordField kTelephone{"telephone", 107, 12, FieldForm::kText};
+// "R" regular, "B" balance forward.
+inline constexpr RecordField kAccountType{"accountType", 119, 1, FieldForm::kText};
+inline constexpr RecordField kServiceChargeCode{"serviceChargeCode", 120, 1, FieldForm::kDigits};
+inline constexpr RecordField kTermsCode{"termsCode", 121, 1, FieldForm::kDigits};
+// Three digits, the SITAX key.
+inline constexpr RecordField kSalesTaxCode{"salesTaxCode", 122, 3, FieldForm::kDigits};
+// Hundredths of a percent.
+inline constexpr RecordField kDiscountPercent{"discountPercent", 125, 2, FieldForm::kInt2};
+inline constexpr RecordField kLastDebitDate{"lastDebitDate", 127, 2, FieldForm::kDate2};
+inline constexpr RecordField kLastDebitAmount{"lastDebitAmount", 129, 5, FieldForm::kAmount5};
+inline constexpr RecordField kYtdDebits{"ytdDebits", 134, 5, FieldForm::kAmount5};
+inline constexpr RecordField kCreditLimit{"creditLimit", 139, 5, FieldForm::kAmount5};
+inline constexpr RecordField kLastCreditDate{"lastCreditDate", 144, 2, FieldForm::kDate2};
+// Zero or negative.
+inline constexpr RecordField kLastCreditAmount{"lastCreditAmount", 146, 5, FieldForm::kAmount5};
+inline constexpr RecordField kYtdCredits{"ytdCredits", 151, 5, FieldForm::kAmount5};
+inline constexpr RecordField kCurrentBalance{"currentBalance", 156, 5, FieldForm::kAmount5};
+inline constexpr RecordField kBalanceForward{"balanceForward", 161, 5, FieldForm::kAmount5};
+inline constexpr RecordField kServiceChargesInBalanceForward{"serviceChargesInBalanceForward", 166,
+                                                             5, FieldForm::kAmount5};
+inline constexpr RecordField kLastServiceCharge{"lastServiceCharge", 171, 5, FieldForm::kAmount5};
+inline constexpr RecordField kLastServiceChargeDate{"lastServiceChargeDate", 176, 2,
+                                                    FieldForm::kDate2};
+inline constexpr RecordField kBalanceForwardDate{"balanceForwardDate", 178, 2, FieldForm::kDate2};
+inline constexpr RecordField kCurrentActivity{"currentActivity", 180, 5, FieldForm::kAmount5};
+inline constexpr RecordField kAgeingPeriod1{"ageingPeriod1", 185, 5, FieldForm::kAmount5};
+inline constexpr RecordField kAgeingPeriod2{"ageingPeriod2", 190, 5, FieldForm::kAmount5};
+inline constexpr RecordField kOverAgeingPeriods{"overAgeingPeriods", 195, 5, FieldForm::kAmount5};
 }  // namespace custfield
+
+extern const RecordLayout kCustomerLayout;
 
 constexpr char kRegularAccount = 'R';
 constexpr char kBalanceForwardAccount = 'B';
-
-// The layout built from kCustomerFieldWidths.
-const FieldLayout& CustomerLayout();
 
 // "ARMST" + "000" + ".D" + company ID in the A/R data directory.
 std::string CustomerFileName(std::string_view dataPath, std::string_view generationDigits,
@@ -110,17 +111,13 @@ std::string NewCustomerTemplate();
 
 Customer DecodeCustomer(std::string_view record);
 // Writes the fields customer maintenance owns (1-20 and 25-28) into the
-// record in place; the service-charge fields 21-24 keep their bytes.
-void EncodeCustomer(std::string& record, const Customer& c);
+// record in place; the service-charge fields 21-24 keep their bytes. 0, or
+// status 6 when a value does not fit its field (the fields before it are
+// written).
+[[nodiscard]] int EncodeCustomer(std::string& record, const Customer& c);
 
 bool IsBalanceForward(const Customer& c);
 // The SITAX key of the customer's tax code: three digits, zero-filled.
 std::string CustomerTaxKey(const Customer& c);
-
-// Single fields by number.
-double CustomerAmount(std::string_view record, int field);
-void SetCustomerAmount(std::string& record, int field, double cents);
-int CustomerDate(std::string_view record, int field);
-void SetCustomerDate(std::string& record, int field, int day);
 
 }  // namespace qm

@@ -1,29 +1,26 @@
 #include "files/gl_distribution.h"
 
+#include <array>
 #include <cmath>
 
-#include "files/slots.h"
-#include "shared/convert.h"
+#include "files/system_record.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::size_t kFirstAccount = 2;  // 0-based offsets
-constexpr std::size_t kSecondAccount = 6;
-constexpr std::size_t kText = 10;
-constexpr std::size_t kAccountWidth = 4;
-constexpr std::size_t kTextWidth = 10;
+using namespace glfield;
 
-std::string_view Part(std::string_view record, std::size_t at, std::size_t width) {
-  return at < record.size() ? record.substr(at, width) : std::string_view{};
-}
+constexpr std::array kFields = {kCode, kFirstAccount, kSecondAccount, kText};
 
-long long Account(std::string_view record, std::size_t at, const CommonArea& c) {
-  return std::llround(UnpackAmount4(Part(record, at, kAccountWidth), c));
+long long Account(std::string_view record, const RecordField& f, const AmountForm& form) {
+  return std::llround(GetAmount(record, f, form));
 }
 
 }  // namespace
+
+const RecordLayout kGlDistributionLayout{"gl-distribution", kGlDistributionRecordLength, 2,
+                                         kFields};
 
 std::string GlDistributionFileName(std::string_view dataPath, std::string_view companyId) {
   return DataFileName(dataPath, "GLAD", companyId);
@@ -41,32 +38,27 @@ std::string GlDistributionKey(char code) {
   return {code, ' '};
 }
 
-GlDistribution DecodeGlDistribution(std::string_view record, const CommonArea& c) {
+GlDistribution DecodeGlDistribution(std::string_view record, const AmountForm& form) {
   GlDistribution d;
-  d.code = FixedWidth(Part(record, 0, 2), 2);
-  d.firstAccount = Account(record, kFirstAccount, c);
-  d.secondAccount = Account(record, kSecondAccount, c);
-  d.text = FixedWidth(Part(record, kText, kTextWidth), kTextWidth);
+  d.code = GetText(record, kCode);
+  d.firstAccount = Account(record, kFirstAccount, form);
+  d.secondAccount = Account(record, kSecondAccount, form);
+  d.text = GetText(record, kText);
   return d;
 }
 
-std::string BuildGlDistribution(const GlDistribution& d, const CommonArea& c) {
-  return FixedWidth(d.code, 2) + PackAmount4(static_cast<double>(d.firstAccount), c) +
-         PackAmount4(static_cast<double>(d.secondAccount), c) + FixedWidth(d.text, kTextWidth);
+int BuildGlDistribution(const GlDistribution& d, const AmountForm& form, std::string& record) {
+  record.assign(kGlDistributionRecordLength, ' ');
+  RecordPuts put{record, form};
+  put.Text(kCode, d.code);
+  put.Amount(kFirstAccount, static_cast<double>(d.firstAccount));
+  put.Amount(kSecondAccount, static_cast<double>(d.secondAccount));
+  put.Text(kText, d.text);
+  return put.status;
 }
 
 std::string AccountDigits(long long account) {
   return Digits(account, 6);
-}
-
-int FindGlDistribution(Program& p, int slot, char code, GlDistribution& out) {
-  p.files.slot(static_cast<std::size_t>(slot)).KeyText = GlDistributionKey(code);
-  const int found = FindKey(p, slot, findmode::kExact);
-  if (found != 0) return found;
-  const int read = ReadRecord(p, slot);
-  if (read == 0)
-    out = DecodeGlDistribution(p.files.slot(static_cast<std::size_t>(slot)).RecText, p.common);
-  return read;
 }
 
 }  // namespace qm

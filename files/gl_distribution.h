@@ -2,20 +2,27 @@
 // per distribution code, the two general-ledger accounts a kind of A/R amount
 // is posted to. Key: the code letter followed by a blank ("V "). The records
 // are kept outside this system; the programs here only look them up.
-//
-// Record: 1-2 the code as in the key, 3-6 the first account and 7-10 the
-// second account (each a whole number of up to six digits in the 4-character
-// packed amount form), 11-20 a text.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "shared/frame.h"
+#include "files/record.h"
 
 namespace qm {
 
 constexpr int kGlDistributionRecordLength = 20;
+
+// Account numbers are whole numbers of up to six digits in the 4-character
+// packed amount form.
+namespace glfield {
+inline constexpr RecordField kCode{"code", 1, 2, FieldForm::kText};  // as in the key
+inline constexpr RecordField kFirstAccount{"firstAccount", 3, 4, FieldForm::kAmount4};
+inline constexpr RecordField kSecondAccount{"secondAccount", 7, 4, FieldForm::kAmount4};
+inline constexpr RecordField kText{"text", 11, 10, FieldForm::kText};
+}  // namespace glfield
+
+extern const RecordLayout kGlDistributionLayout;
 
 // Distribution codes this system relies on.
 constexpr char kServiceChargeDistribution = 'V';
@@ -40,15 +47,12 @@ struct GlDistribution {
   std::string text;  // ten characters
 };
 
-GlDistribution DecodeGlDistribution(std::string_view record, const CommonArea& c);
-std::string BuildGlDistribution(const GlDistribution& d, const CommonArea& c);
+GlDistribution DecodeGlDistribution(std::string_view record, const AmountForm& form);
+// The 20-character record: 0, or status 6 when a value does not fit.
+[[nodiscard]] int BuildGlDistribution(const GlDistribution& d, const AmountForm& form,
+                                      std::string& record);
 
 // An account number as programs hand it on: six digits, zero-filled.
 std::string AccountDigits(long long account);
-
-// Exact search for the code in the file of the slot and, when present, the
-// record read into out. Returns the status of the search (0 = present) or of
-// the read.
-int FindGlDistribution(Program& p, int slot, char code, GlDistribution& out);
 
 }  // namespace qm

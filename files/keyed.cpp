@@ -12,8 +12,9 @@ namespace qm {
 
 namespace {
 
+using keyed::Hit;
 using keyed::Position;
-using keyed::StatementUse;
+using keyed::Seek;
 
 constexpr int kHighestKeyNo = 255;
 
@@ -56,10 +57,6 @@ int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
   });
 }
 
-sqlite3* Db(KeyedFile& f) {
-  return f.store.conn.db;
-}
-
 bool ReadOnly(const KeyedFile& f) {
   return f.openMode == openmode::kReadOnly;
 }
@@ -76,35 +73,24 @@ void Undone(KeyedFile& f) {
   ContentsChanged(f);
 }
 
-// The status of a failed SQLite call. The failure may have rolled back the
+// The status of a store call. A failure may have rolled back the
 // transaction of a held write lock, and the lock with it.
-int Failed(KeyedFile& f, int rc) {
-  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
-  return keyed::StatusOf(Db(f), rc);
-}
-
-int StepDone(KeyedFile& f, keyed::Statement& s) {
-  StatementUse use(s);
-  const int rc = use.step();
-  return rc == SQLITE_DONE ? status::kDone : Failed(f, rc);
+int Checked(KeyedFile& f, int st) {
+  if (st != status::kDone && f.writeLockHeld && !f.store->InTransaction()) Undone(f);
+  return st;
 }
 
 // ---------------------------------------------------------------- counting
 
 int DataVersion(KeyedFile& f, std::int64_t& version) {
-  StatementUse use(f.store.dataVersion);
-  const int rc = use.step();
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  version = use.integer(0);
-  return status::kDone;
+  return Checked(f, f.store->Version(version));
 }
 
 int Recount(KeyedFile& f, std::int64_t version) {
-  StatementUse use(f.store.count);
-  const int rc = use.step();
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  f.count = {true, use.integer(0), version};
-  return status::kDone;
+  std::int64_t records = 0;
+  const int st = Checked(f, f.store->Count(records));
+  if (st == status::kDone) f.count = {true, records, version};
+  return st;
 }
 
 // Records in use. ownChange is the handle's own add (+1) or delete (-1) just
@@ -124,27 +110,8 @@ int RecordsInUse(KeyedFile& f, int ownChange, std::int64_t& inUse) {
 
 // ---------------------------------------------------------------- searches
 
-struct Hit {
-  bool found = false;
-  std::string key;
-  RecPtr ptr = 0;
-};
-
-int Search(KeyedFile& f, keyed::Statement& s, int keyNo, std::string_view key, RecPtr ptr,
-           Hit& hit) {
-  StatementUse use(s);
-  use.bind(1, keyNo);
-  const int params = sqlite3_bind_parameter_count(use.stmt);
-  if (params >= 2) use.bind(2, key);
-  if (params >= 3) use.bind(3, ptr);
-  const int rc = use.step();
-  hit = Hit{};
-  if (rc == SQLITE_DONE) return status::kDone;
-  if (rc != SQLITE_ROW) return Failed(f, rc);
-  hit.found = true;
-  hit.key = use.bytes(0);
-  hit.ptr = use.integer(1);
-  return status::kDone;
+int Search(KeyedFile& f, Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  return Checked(f, f.store->Search(seek, keyNo, key, ptr, hit));
 }
 
 void PlaceAtEnd(KeyedFile& f, int keyNo, Position::At at) {
@@ -163,14 +130,14 @@ int Report(KeyedFile& f, int keyNo, const Hit& hit, std::string& key, RecPtr& pt
 int EndStatus(KeyedFile& f, int keyNo, int endStatus, RecPtr& ptr) {
   ptr = 0;
   Hit any;
-  const int st = Search(f, f.store.first, keyNo, {}, 0, any);
+  const int st = Search(f, Seek::kFirst, keyNo, {}, 0, any);
   if (st != status::kDone) return st;
   return any.found ? endStatus : status::kFileEmpty;
 }
 
 int FindEnd(KeyedFile& f, int keyNo, bool last, std::string& key, RecPtr& ptr) {
   Hit hit;
-  const int st = Search(f, last ? f.store.last : f.store.first, keyNo, {}, 0, hit);
+  const int st = Search(f, last ? Seek::kLast : Seek::kFirst, keyNo, {}, 0, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, Position::At::kNowhere);
@@ -183,7 +150,7 @@ int FindEnd(KeyedFile& f, int keyNo, bool last, std::string& key, RecPtr& ptr) {
 int FindExact(KeyedFile& f, int keyNo, std::string& key, RecPtr& ptr) {
   if (!ValidKey(key)) return status::kBadArgument;
   Hit hit;
-  const int st = Search(f, f.store.atOrAfter, keyNo, key, 0, hit);
+  const int st = Search(f, Seek::kAtOrAfter, keyNo, key, 0, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, Position::At::kAfterLast);
@@ -207,7 +174,7 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
   }
   if (p.at == beyond) return EndStatus(f, keyNo, endStatus, ptr);
   Hit hit;
-  const int st = Search(f, forward ? f.store.after : f.store.before, keyNo, p.key, p.ptr, hit);
+  const int st = Search(f, forward ? Seek::kAfter : Seek::kBefore, keyNo, p.key, p.ptr, hit);
   if (st != status::kDone) return st;
   if (!hit.found) {
     PlaceAtEnd(f, keyNo, beyond);
@@ -220,7 +187,7 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
 
 int Begin(KeyedFile& f) {
   if (f.writeLockHeld) return status::kDone;
-  const int st = StepDone(f, f.store.begin);
+  const int st = Checked(f, f.store->Begin());
   if (st == status::kDone) f.writeLockHeld = true;
   return st;
 }
@@ -229,17 +196,12 @@ int Begin(KeyedFile& f) {
 // lock was taken, and says so.
 int Release(KeyedFile& f) {
   if (!f.writeLockHeld) return status::kDone;
-  StatementUse use(f.store.commit);
-  const int rc = use.step();
-  if (rc == SQLITE_DONE) {
+  const int st = f.store->Commit();
+  if (st == status::kDone) {
     f.writeLockHeld = false;
     return status::kDone;
   }
-  const int st = keyed::StatusOf(Db(f), rc);
-  if (!sqlite3_get_autocommit(Db(f))) {
-    StatementUse rollback(f.store.rollback);
-    rollback.step();
-  }
+  if (f.store->InTransaction()) f.store->Rollback();
   Undone(f);
   return st;
 }
@@ -264,18 +226,15 @@ int OwnTransaction(KeyedFile& f, Change&& change) {
 int TakeImage(KeyedFile& f) {
   keyed::OutgoingImage image;
   std::int64_t records = 0;
-  {
-    StatementUse use(f.store.image);
-    int rc;
-    while ((rc = use.step()) == SQLITE_ROW) {
-      keyed::AppendEntry(image.bytes, static_cast<int>(use.integer(0)), use.view(1), use.view(2));
-      ++records;
-    }
-    if (rc != SQLITE_DONE) return Failed(f, rc);
-  }
+  const int st =
+      Checked(f, f.store->Entries([&](int keyNo, std::string_view key, std::string_view data) {
+        keyed::AppendEntry(image.bytes, keyNo, key, data);
+        ++records;
+      }));
+  if (st != status::kDone) return st;
   if (records > 0) keyed::EndEntries(image.bytes);
   image.blocks = keyed::BlocksInUse(image.bytes.size());
-  const keyed::FileMeta& m = f.store.meta;
+  const keyed::FileMeta& m = f.store->meta;
   image.header = keyed::ComposeBlock(
       {m.recordLength, image.blocks, records, m.capacity, m.blocks, m.created, m.header});
   image.taken = true;
@@ -283,39 +242,12 @@ int TakeImage(KeyedFile& f) {
   return status::kDone;
 }
 
-// Inserts the decoded records in one transaction (a savepoint inside a held
-// write lock): all of them or none.
+// Inserts the decoded records all together or none of them.
 int InsertAll(KeyedFile& f, const std::vector<keyed::ImageEntry>& entries) {
-  const bool inHeldLock = f.writeLockHeld;
-  int rc = inHeldLock ? keyed::Execute(f.store.conn, "SAVEPOINT image")
-                      : sqlite3_step(f.store.begin.stmt);
-  sqlite3_reset(f.store.begin.stmt);
-  if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(f, rc);
-  rc = SQLITE_DONE;
-  for (const keyed::ImageEntry& e : entries) {
-    StatementUse use(f.store.insert);
-    use.bind(1, e.keyNo);
-    use.bind(2, e.key);
-    use.bind(3, e.record);
-    if ((rc = use.step()) != SQLITE_DONE) break;
-  }
-  if (rc == SQLITE_DONE) {
-    rc = inHeldLock ? keyed::Execute(f.store.conn, "RELEASE image")
-                    : sqlite3_step(f.store.commit.stmt);
-    sqlite3_reset(f.store.commit.stmt);
-  }
+  const int st = f.store->InsertAll(entries);
   f.count.known = false;
   ContentsChanged(f);
-  if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
-  const int st = keyed::StatusOf(Db(f), rc);
-  if (inHeldLock) {
-    keyed::Execute(f.store.conn, "ROLLBACK TO image; RELEASE image");
-  } else if (!sqlite3_get_autocommit(Db(f))) {
-    StatementUse rollback(f.store.rollback);
-    rollback.step();
-  }
-  if (f.writeLockHeld && sqlite3_get_autocommit(Db(f))) Undone(f);
-  return st;
+  return Checked(f, st);
 }
 
 int FinishIncoming(KeyedFile& f) {
@@ -367,13 +299,14 @@ FileServices::FileServices() = default;
 FileServices::FileServices(FileServices&&) noexcept = default;
 FileServices& FileServices::operator=(FileServices&& other) noexcept {
   if (this != &other) {
-    CloseAllFiles(*this);
+    // Nobody is left to hear a failed close of the files given up here.
+    static_cast<void>(CloseAllFiles(*this));
     open = std::move(other.open);
   }
   return *this;
 }
 FileServices::~FileServices() {
-  CloseAllFiles(*this);
+  static_cast<void>(CloseAllFiles(*this));
 }
 
 int InitFileServices(FileServices& fs) {
@@ -428,7 +361,7 @@ int FileInfo(FileServices& fs, int handle, std::string& block) {
     std::int64_t inUse = 0;
     const int st = RecordsInUse(f, 0, inUse);
     if (st != status::kDone) return st;
-    const keyed::FileMeta& m = f.store.meta;
+    const keyed::FileMeta& m = f.store->meta;
     block =
         keyed::ComposeBlock({m.recordLength, inUse, 0, m.capacity, m.blocks, m.created, m.header});
     return inUse == 0 ? status::kFileEmpty : status::kDone;
@@ -437,12 +370,37 @@ int FileInfo(FileServices& fs, int handle, std::string& block) {
 
 std::int64_t InfoRecordsInUse(std::string_view block) {
   if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
-  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 11, 4));
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, keyed::blockpos::kCounted, 4));
 }
 
 std::int64_t InfoCapacity(std::string_view block) {
   if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
-  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, 23, 4));
+  return static_cast<std::int64_t>(keyed::GetLittleEndian(block, keyed::blockpos::kCapacity, 4));
+}
+
+namespace {
+
+// A text field of a block without its trailing blanks.
+std::string BlockText(std::string_view block, int position, std::size_t width) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return "";
+  std::string text(block.substr(static_cast<std::size_t>(position - 1), width));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+int InfoRecordLength(std::string_view block) {
+  if (block.size() < static_cast<std::size_t>(kBlockSize)) return 0;
+  return static_cast<int>(keyed::GetLittleEndian(block, keyed::blockpos::kRecordLength, 2));
+}
+
+std::string InfoCreated(std::string_view block) {
+  return BlockText(block, keyed::blockpos::kDate, keyed::blockpos::kDateWidth);
+}
+
+std::string InfoHeaderText(std::string_view block) {
+  return BlockText(block, keyed::blockpos::kText, keyed::blockpos::kTextWidth);
 }
 
 int ReadHeader(FileServices& fs, int handle, std::string& block) {
@@ -479,20 +437,13 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
     if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
     return OwnTransaction(f, [&] {
-      {
-        StatementUse use(f.store.insert);
-        use.bind(1, keyNo);
-        use.bind(2, key);
-        use.bind(3, record);
-        const int rc = use.step();
-        if (rc != SQLITE_DONE) return Failed(f, rc);
-      }
-      ptr = sqlite3_last_insert_rowid(Db(f));
+      const int added = Checked(f, f.store->Insert(keyNo, key, record, ptr));
+      if (added != status::kDone) return added;
       ContentsChanged(f);
       std::int64_t inUse = 0;
       const int st = RecordsInUse(f, +1, inUse);
       if (st != status::kDone) return st;
-      return inUse + kFullReserve > f.store.meta.capacity ? status::kFileFull : status::kDone;
+      return inUse + kFullReserve > f.store->meta.capacity ? status::kFileFull : status::kDone;
     });
   });
 }
@@ -502,53 +453,26 @@ int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key
     if (!ValidKeyNo(keyNo) || !ValidKey(key)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
     return OwnTransaction(f, [&] {
-      {
-        StatementUse use(f.store.remove);
-        use.bind(1, ptr);
-        use.bind(2, keyNo);
-        use.bind(3, key);
-        const int rc = use.step();
-        if (rc != SQLITE_DONE) return Failed(f, rc);
-      }
-      if (sqlite3_changes(Db(f)) == 1) {
-        ContentsChanged(f);
-        std::int64_t inUse = 0;
-        return RecordsInUse(f, -1, inUse);
-      }
-      // Nothing deleted: a record under another key stays where it is.
-      StatementUse exists(f.store.exists);
-      exists.bind(1, ptr);
-      const int rc = exists.step();
-      if (rc == SQLITE_ROW) return status::kKeyNotFound;
-      return rc == SQLITE_DONE ? status::kNoRecord : Failed(f, rc);
+      const int removed = Checked(f, f.store->Remove(ptr, keyNo, key));
+      if (removed != status::kDone) return removed;
+      ContentsChanged(f);
+      std::int64_t inUse = 0;
+      return RecordsInUse(f, -1, inUse);
     });
   });
 }
 
 int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record) {
-  return WithFile(fs, handle, [&](KeyedFile& f) {
-    StatementUse use(f.store.readData);
-    use.bind(1, ptr);
-    const int rc = use.step();
-    if (rc == SQLITE_DONE) return status::kNoRecord;
-    if (rc != SQLITE_ROW) return Failed(f, rc);
-    record = use.bytes(0);
-    return status::kDone;
-  });
+  return WithFile(fs, handle, [&](KeyedFile& f) { return Checked(f, f.store->Read(ptr, record)); });
 }
 
 int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record) {
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
-    StatementUse use(f.store.update);
-    use.bind(1, ptr);
-    use.bind(2, record);
-    const int rc = use.step();
-    if (rc != SQLITE_DONE) return Failed(f, rc);
-    if (sqlite3_changes(Db(f)) != 1) return status::kNoRecord;
-    ContentsChanged(f);
-    return status::kDone;
+    const int st = Checked(f, f.store->Update(ptr, record));
+    if (st == status::kDone) ContentsChanged(f);
+    return st;
   });
 }
 

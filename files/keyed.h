@@ -5,7 +5,8 @@
 //
 // Keys and records are byte strings; keys compare bytewise and equal keys keep
 // their insertion order. A record pointer stays valid until its record is
-// deleted. Every call returns a status; the caller tests it.
+// deleted. Every call returns a status (shared/status.h); the caller tests
+// it.
 #pragma once
 
 #include <cstdint>
@@ -14,25 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qm {
+#include "shared/status.h"
 
-namespace status {
-constexpr int kDone = 0;
-constexpr int kNotFound = 2;  // no such file, or not a keyed file
-constexpr int kInUse = 5;     // refused by another user's open mode or lock
-constexpr int kNoPrevKey = 101;
-constexpr int kNoNextKey = 102;
-constexpr int kFileEmpty = 103;
-constexpr int kKeyNotFound = 105;
-constexpr int kFileExists = 111;
-constexpr int kBadHandle = 113;
-constexpr int kNoRecord = 115;
-constexpr int kFileFull = 121;     // after an add: the file is now (nearly) full
-constexpr int kDiskFull = 122;     // the disk had no room for the change
-constexpr int kEndOfFile = 126;    // relative read past the last block
-constexpr int kDamaged = 127;      // the file is damaged; nothing was changed
-constexpr int kBadArgument = 128;  // key or record too long, bad mode
-}  // namespace status
+namespace qm {
 
 // Open modes: the sharing modes of the operating system, as integers.
 namespace openmode {
@@ -69,59 +54,68 @@ struct FileServices {
   ~FileServices();
 };
 
-int InitFileServices(FileServices& fs);
+[[nodiscard]] int InitFileServices(FileServices& fs);
 
 // Creates an empty keyed file. Capacity (records) = blocks * 128 / recordLength
 // + 8, so that a file sized for n records by the installation or the data-file
 // utility takes all n before it reports itself full. 111 when the file exists,
 // 121 when the disk has no room for it (the installation and the data-file
 // utility test 121), 2 when the directory cannot be used.
-int CreateFile(const std::string& name, std::string_view date, int recordLength, int blocks,
-               std::string_view header);
+[[nodiscard]] int CreateFile(const std::string& name, std::string_view date, int recordLength,
+                             int blocks, std::string_view header);
 
-int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle);
-int CloseFile(FileServices& fs, int handle);
-int CloseAllFiles(FileServices& fs);
+[[nodiscard]] int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle);
+[[nodiscard]] int CloseFile(FileServices& fs, int handle);
+[[nodiscard]] int CloseAllFiles(FileServices& fs);
 
 // 128-byte information block: bytes 9-10 records in use and 21-22 capacity as
 // 2-byte integers (low byte first; the low 16 bits); the full 32-bit values
 // are at bytes 11-14 and 23-26. Use the accessors below.
-int FileInfo(FileServices& fs, int handle, std::string& block);
+[[nodiscard]] int FileInfo(FileServices& fs, int handle, std::string& block);
 std::int64_t InfoRecordsInUse(std::string_view block);
 std::int64_t InfoCapacity(std::string_view block);
+// The record length, the creation date and the header text of CreateFile,
+// from the information block or the header block (texts without their
+// trailing blanks).
+int InfoRecordLength(std::string_view block);
+std::string InfoCreated(std::string_view block);
+std::string InfoHeaderText(std::string_view block);
 
 // Header block (block 1 of the file's block image): bytes 1-2 record length,
 // 9-10 blocks in use, 21-22 capacity, 65-128 the header text of CreateFile.
-int ReadHeader(FileServices& fs, int handle, std::string& block);
+[[nodiscard]] int ReadHeader(FileServices& fs, int handle, std::string& block);
 
 // Searches. key is the search key on entry (mode 1) and the found key on
 // return; ptr is the found record. The handle keeps its position (the last key
 // found) for modes 2 and 3. Empty file: 103 (mode 1: 105 with ptr 0). Mode 1
 // with no equal key: 105, positioned at the next greater key (ptr 0 when there
 // is none). Mode 2 past the end: 102; mode 3 before the start: 101.
-int FindKey(FileServices& fs, int handle, int mode, int keyNo, std::string& key, RecPtr& ptr);
+[[nodiscard]] int FindKey(FileServices& fs, int handle, int mode, int keyNo, std::string& key,
+                          RecPtr& ptr);
 
 // Adds a record under a key; ptr receives its pointer. 121: the add has been
 // made and the file is now full (records in use + 8 > capacity).
-int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
-           const std::string& record);
+[[nodiscard]] int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key,
+                         RecPtr& ptr, const std::string& record);
 // Removes the record at ptr together with its key (115 when there is none).
-int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr ptr);
-int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record);
-int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record);
+[[nodiscard]] int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key,
+                               RecPtr ptr);
+[[nodiscard]] int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record);
+[[nodiscard]] int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record);
 
 // Block image of the file, 128 bytes a block, block 1 = the header: the
 // data-file utility rebuilds a file at a new size by reading blocks 2..n of the
 // old file and writing them, in order, to a new empty file after its header.
-int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
-int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& block);
+[[nodiscard]] int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
+[[nodiscard]] int WriteRelative(FileServices& fs, int handle, int blockNo,
+                                const std::string& block);
 
 // Locks. A read lock brackets a search, a write lock a change; Release ends
 // either. A write lock held across FindKey, ReadRecord and WriteRecord makes the
 // read-modify-write atomic against other processes. 5 = not granted in time.
-int ReadLock(FileServices& fs, int handle);
-int WriteLock(FileServices& fs, int handle);
-int ReleaseLock(FileServices& fs, int handle);
-int UnlockRecord(FileServices& fs, int handle);
+[[nodiscard]] int ReadLock(FileServices& fs, int handle);
+[[nodiscard]] int WriteLock(FileServices& fs, int handle);
+[[nodiscard]] int ReleaseLock(FileServices& fs, int handle);
+[[nodiscard]] int UnlockRecord(FileServices& fs, int handle);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "files/keyed.h"
@@ -57,7 +58,7 @@ struct KeyedFile {
   // Destroyed in reverse order: the database closes before the open-mode
   // declaration is dropped.
   keyed::ShareLock share;
-  keyed::Store store;
+  std::unique_ptr<keyed::Store> store;
   keyed::Position position;
   keyed::RecordCount count;
   keyed::OutgoingImage outgoing;

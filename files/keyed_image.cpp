@@ -8,10 +8,10 @@ namespace qm::keyed {
 
 namespace {
 
+using namespace blockpos;
+
 constexpr std::string_view kBlockMark = "QMKEYED1";
 constexpr int kFormOfFile = 1;
-constexpr std::size_t kDateWidth = 8;
-constexpr std::size_t kTextWidth = 64;
 
 void PutLittleEndian(std::string& block, int position, int bytes, std::uint64_t value) {
   for (int i = 0; i < bytes; ++i) {
@@ -87,31 +87,31 @@ std::uint64_t GetLittleEndian(std::string_view block, int position, int bytes) {
 
 std::string ComposeBlock(const BlockFields& f) {
   std::string block(kBlockSize, '\0');
-  PutLittleEndian(block, 1, 2, static_cast<std::uint64_t>(f.recordLength));
-  PutLittleEndian(block, 3, 2, kMaxKeyLength);
-  PutLittleEndian(block, 5, 2, kFormOfFile);
-  PutLittleEndian(block, 9, 2, static_cast<std::uint64_t>(f.counted) & 0xffff);
-  PutLittleEndian(block, 11, 4, static_cast<std::uint64_t>(f.counted));
-  PutLittleEndian(block, 15, 4, static_cast<std::uint64_t>(f.imageRecords));
-  PutLittleEndian(block, 21, 2, static_cast<std::uint64_t>(f.capacity) & 0xffff);
-  PutLittleEndian(block, 23, 4, static_cast<std::uint64_t>(f.capacity));
-  PutLittleEndian(block, 27, 4, static_cast<std::uint64_t>(f.createdBlocks));
-  block.replace(30, 34, 34, ' ');  // bytes 31-64: date, blanks and the mark
-  PutText(block, 31, kDateWidth, f.date);
-  PutText(block, 57, kBlockMark.size(), kBlockMark);
-  block.replace(64, kTextWidth, kTextWidth, ' ');
-  PutText(block, 65, kTextWidth, f.text);
+  PutLittleEndian(block, kRecordLength, 2, static_cast<std::uint64_t>(f.recordLength));
+  PutLittleEndian(block, kLongestKey, 2, kMaxKeyLength);
+  PutLittleEndian(block, kForm, 2, kFormOfFile);
+  PutLittleEndian(block, kCounted16, 2, static_cast<std::uint64_t>(f.counted) & 0xffff);
+  PutLittleEndian(block, kCounted, 4, static_cast<std::uint64_t>(f.counted));
+  PutLittleEndian(block, kImageRecords, 4, static_cast<std::uint64_t>(f.imageRecords));
+  PutLittleEndian(block, kCapacity16, 2, static_cast<std::uint64_t>(f.capacity) & 0xffff);
+  PutLittleEndian(block, kCapacity, 4, static_cast<std::uint64_t>(f.capacity));
+  PutLittleEndian(block, kCreatedBlocks, 4, static_cast<std::uint64_t>(f.createdBlocks));
+  // From the date to the end: the date, blanks, the mark and the text.
+  block.replace(kDate - 1, kBlockSize - (kDate - 1), kBlockSize - (kDate - 1), ' ');
+  PutText(block, kDate, kDateWidth, f.date);
+  PutText(block, kMark, kBlockMark.size(), kBlockMark);
+  PutText(block, kText, kTextWidth, f.text);
   return block;
 }
 
 bool ParseHeader(std::string_view block, std::int64_t& blocksInUse, std::int64_t& records) {
   if (block.size() != static_cast<std::size_t>(kBlockSize) ||
-      block.substr(56, kBlockMark.size()) != kBlockMark ||
-      GetLittleEndian(block, 5, 2) != kFormOfFile) {
+      block.substr(kMark - 1, kBlockMark.size()) != kBlockMark ||
+      GetLittleEndian(block, kForm, 2) != kFormOfFile) {
     return false;
   }
-  blocksInUse = static_cast<std::int64_t>(GetLittleEndian(block, 11, 4));
-  records = static_cast<std::int64_t>(GetLittleEndian(block, 15, 4));
+  blocksInUse = static_cast<std::int64_t>(GetLittleEndian(block, kCounted, 4));
+  records = static_cast<std::int64_t>(GetLittleEndian(block, kImageRecords, 4));
   return blocksInUse >= 1;
 }
 

@@ -37,6 +37,24 @@
 
 namespace qm::keyed {
 
+// Where the fields of the header and information blocks stand (1-based).
+namespace blockpos {
+constexpr int kRecordLength = 1;    // 2 bytes
+constexpr int kLongestKey = 3;      // 2
+constexpr int kForm = 5;            // 2
+constexpr int kCounted16 = 9;       // 2
+constexpr int kCounted = 11;        // 4
+constexpr int kImageRecords = 15;   // 4
+constexpr int kCapacity16 = 21;     // 2
+constexpr int kCapacity = 23;       // 4
+constexpr int kCreatedBlocks = 27;  // 4
+constexpr int kDate = 31;           // 8
+constexpr int kMark = 57;           // 8
+constexpr int kText = 65;           // 64
+constexpr std::size_t kDateWidth = 8;
+constexpr std::size_t kTextWidth = 64;
+}  // namespace blockpos
+
 struct BlockFields {
   int recordLength = 0;
   std::int64_t counted = 0;       // header: blocks in use; information: records in use

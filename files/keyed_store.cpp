@@ -1,3 +1,4 @@
+// The SQLite store: the storage of a keyed file as one SQLite database.
 #include "files/keyed_store.h"
 
 #include <fcntl.h>
@@ -11,10 +12,55 @@
 #include <cstdio>
 
 #include "files/keyed.h"
+#include "files/keyed_sqlite.h"
 
 namespace qm::keyed {
 
 namespace {
+
+// The store over one database connection, with its statements prepared once.
+struct SqliteStore final : Store {
+  Connection conn;
+  Statement first, last, atOrAfter, after, before;  // searches: (key, ptr)
+  Statement readData, exists, insert, update, remove, count, dataVersion, image;
+  Statement begin, commit, rollback;
+
+  int Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) override;
+  int Read(RecPtr ptr, std::string& data) override;
+  int Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) override;
+  int Update(RecPtr ptr, std::string_view data) override;
+  int Remove(RecPtr ptr, int keyNo, std::string_view key) override;
+  int Count(std::int64_t& records) override;
+  int Version(std::int64_t& version) override;
+  int Entries(const std::function<void(int, std::string_view, std::string_view)>& each) override;
+  int InsertAll(std::span<const ImageEntry> entries) override;
+  int Begin() override;
+  int Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return !sqlite3_get_autocommit(conn.db); }
+
+  int Failed(int rc) const { return StatusOf(conn.db, rc); }
+  int StepDone(Statement& s) const {
+    StatementUse use(s);
+    const int rc = use.step();
+    return rc == SQLITE_DONE ? status::kDone : Failed(rc);
+  }
+  Statement& SearchStatement(Seek seek) {
+    switch (seek) {
+      case Seek::kFirst:
+        return first;
+      case Seek::kLast:
+        return last;
+      case Seek::kAtOrAfter:
+        return atOrAfter;
+      case Seek::kAfter:
+        return after;
+      case Seek::kBefore:
+        break;
+    }
+    return before;
+  }
+};
 
 constexpr int kFormOfFile = 1;
 constexpr std::uint32_t kApplicationId = 0x514D4B46;  // "QMKF"
@@ -184,7 +230,7 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
   return status::kDone;
 }
 
-bool PrepareAll(Store& s) {
+bool PrepareAll(SqliteStore& s) {
   const std::pair<Statement*, const char*> all[] = {
       {&s.first, "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"},
       {&s.last,
@@ -212,7 +258,7 @@ bool PrepareAll(Store& s) {
 }
 
 // 0, 2 (not a keyed file), 5 (busy) or 127 (damaged).
-int ReadMeta(Store& s) {
+int ReadMeta(SqliteStore& s) {
   Statement meta;
   if (Prepare(s.conn, meta,
               "SELECT form, record_length, blocks, capacity, created, header"
@@ -271,8 +317,11 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
   return st;
 }
 
-int OpenStore(const std::string& name, Store& s) {
+int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
+  store.reset();
   if (!LooksLikeKeyedFile(name)) return status::kNotFound;
+  auto opened = std::make_unique<SqliteStore>();
+  SqliteStore& s = *opened;
   // No SQLITE_OPEN_CREATE: a file that vanished in the meantime is not made
   // again. Until the file has proved to be ours, nothing may be written.
   if (sqlite3_open_v2(name.c_str(), &s.conn.db,
@@ -288,7 +337,140 @@ int OpenStore(const std::string& name, Store& s) {
   if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;
   }
+  store = std::move(opened);
   return status::kDone;
+}
+
+// ---------------------------------------------------------------- the calls
+
+int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  StatementUse use(SearchStatement(seek));
+  use.bind(1, keyNo);
+  const int params = sqlite3_bind_parameter_count(use.stmt);
+  if (params >= 2) use.bind(2, key);
+  if (params >= 3) use.bind(3, ptr);
+  const int rc = use.step();
+  hit = Hit{};
+  if (rc == SQLITE_DONE) return status::kDone;
+  if (rc != SQLITE_ROW) return Failed(rc);
+  hit.found = true;
+  hit.key = use.bytes(0);
+  hit.ptr = use.integer(1);
+  return status::kDone;
+}
+
+int SqliteStore::Read(RecPtr ptr, std::string& data) {
+  StatementUse use(readData);
+  use.bind(1, ptr);
+  const int rc = use.step();
+  if (rc == SQLITE_DONE) return status::kNoRecord;
+  if (rc != SQLITE_ROW) return Failed(rc);
+  data = use.bytes(0);
+  return status::kDone;
+}
+
+int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) {
+  StatementUse use(insert);
+  use.bind(1, keyNo);
+  use.bind(2, key);
+  use.bind(3, data);
+  const int rc = use.step();
+  if (rc != SQLITE_DONE) return Failed(rc);
+  ptr = sqlite3_last_insert_rowid(conn.db);
+  return status::kDone;
+}
+
+int SqliteStore::Update(RecPtr ptr, std::string_view data) {
+  StatementUse use(update);
+  use.bind(1, ptr);
+  use.bind(2, data);
+  const int rc = use.step();
+  if (rc != SQLITE_DONE) return Failed(rc);
+  return sqlite3_changes(conn.db) == 1 ? status::kDone : status::kNoRecord;
+}
+
+int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
+  {
+    StatementUse use(remove);
+    use.bind(1, ptr);
+    use.bind(2, keyNo);
+    use.bind(3, key);
+    const int rc = use.step();
+    if (rc != SQLITE_DONE) return Failed(rc);
+  }
+  if (sqlite3_changes(conn.db) == 1) return status::kDone;
+  // Nothing deleted: a record under another key stays where it is.
+  StatementUse use(exists);
+  use.bind(1, ptr);
+  const int rc = use.step();
+  if (rc == SQLITE_ROW) return status::kKeyNotFound;
+  return rc == SQLITE_DONE ? status::kNoRecord : Failed(rc);
+}
+
+int SqliteStore::Count(std::int64_t& records) {
+  StatementUse use(count);
+  const int rc = use.step();
+  if (rc != SQLITE_ROW) return Failed(rc);
+  records = use.integer(0);
+  return status::kDone;
+}
+
+int SqliteStore::Version(std::int64_t& version) {
+  StatementUse use(dataVersion);
+  const int rc = use.step();
+  if (rc != SQLITE_ROW) return Failed(rc);
+  version = use.integer(0);
+  return status::kDone;
+}
+
+int SqliteStore::Entries(const std::function<void(int, std::string_view, std::string_view)>& each) {
+  StatementUse use(image);
+  int rc;
+  while ((rc = use.step()) == SQLITE_ROW)
+    each(static_cast<int>(use.integer(0)), use.view(1), use.view(2));
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
+}
+
+// Inside a transaction the entries go in under a savepoint, so that a
+// failure undoes them alone; otherwise in a transaction of their own.
+int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
+  const bool inTransaction = InTransaction();
+  int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(begin.stmt);
+  sqlite3_reset(begin.stmt);
+  if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(rc);
+  rc = SQLITE_DONE;
+  for (const ImageEntry& e : entries) {
+    StatementUse use(insert);
+    use.bind(1, e.keyNo);
+    use.bind(2, e.key);
+    use.bind(3, e.record);
+    if ((rc = use.step()) != SQLITE_DONE) break;
+  }
+  if (rc == SQLITE_DONE) {
+    rc = inTransaction ? Execute(conn, "RELEASE image") : sqlite3_step(commit.stmt);
+    sqlite3_reset(commit.stmt);
+  }
+  if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
+  const int st = Failed(rc);
+  if (inTransaction) {
+    Execute(conn, "ROLLBACK TO image; RELEASE image");
+  } else if (InTransaction()) {
+    Rollback();
+  }
+  return st;
+}
+
+int SqliteStore::Begin() {
+  return StepDone(begin);
+}
+
+int SqliteStore::Commit() {
+  return StepDone(commit);
+}
+
+void SqliteStore::Rollback() {
+  StatementUse use(rollback);
+  use.step();
 }
 
 }  // namespace qm::keyed

@@ -1,27 +1,40 @@
-// The database behind one keyed file: one SQLite database under exactly the
-// file's name, in WAL mode with synchronous=NORMAL (a finished call survives
-// the process being killed; a power loss may lose the last commits but never
-// leaves the file unreadable).
+// The storage of one keyed file, below the keyed file services: one small
+// interface, so that another store (a database server for several
+// workstations) can stand where the SQLite store stands without a change to
+// the calls above it. Every call returns a file status (0 done, 5 busy
+// beyond the timeout, 122 no room on the disk, 127 damaged, and the
+// statuses named below); a failed call inside a write transaction may have
+// ended it, which InTransaction tells.
+//
+// The SQLite store (keyed_store.cpp) keeps one SQLite database under exactly
+// the file's name, in WAL mode with synchronous=NORMAL (a finished call
+// survives the process being killed; a power loss may lose the last commits
+// but never leaves the file unreadable):
 //
 //   keyfile_meta(id = 1, form, record_length, blocks, capacity, created, header)
 //   records(ptr INTEGER PRIMARY KEY, keyno, key BLOB, data BLOB)
 //   index records_by_key(keyno, key): keys compare bytewise, equal keys in
 //   ptr (insertion) order; the record pointer is the rowid.
 //
-// The header carries the application id 'QMKF', so a file is recognised
+// Its header carries the application id 'QMKF', so a file is recognised
 // from its first 100 bytes before SQLite is let near it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "files/keyed_sqlite.h"
+#include "files/keyed.h"
+#include "files/keyed_image.h"
 
 namespace qm::keyed {
 
 constexpr int kBusyTimeoutMs = 3000;
 
+// What CreateFile fixed: the record length, the sizes and the header.
 struct FileMeta {
   int recordLength = 0;
   std::int64_t blocks = 0;
@@ -30,24 +43,65 @@ struct FileMeta {
   std::string header;
 };
 
+// Where a search goes in one key number's order (keys bytewise, equal keys
+// by pointer): the first or last entry, the first at or after a key, the
+// entry after or before (key, pointer).
+enum class Seek { kFirst, kLast, kAtOrAfter, kAfter, kBefore };
+
+// The entry a search found.
+struct Hit {
+  bool found = false;
+  std::string key;
+  RecPtr ptr = 0;
+};
+
 struct Store {
-  Connection conn;
   FileMeta meta;
-  Statement first, last, atOrAfter, after, before;  // searches: (key, ptr)
-  Statement readData, exists, insert, update, remove, count, dataVersion, image;
-  Statement begin, commit, rollback;
+
+  Store() = default;
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  virtual ~Store() = default;
+
+  // Every search is one consistent snapshot of the file.
+  virtual int Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) = 0;
+  // 115 when there is no record at ptr.
+  virtual int Read(RecPtr ptr, std::string& data) = 0;
+  virtual int Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) = 0;
+  // 115 when there is no record at ptr.
+  virtual int Update(RecPtr ptr, std::string_view data) = 0;
+  // Removes the record at ptr with its key: 105 when the record there has
+  // another key (it stays), 115 when there is no record at ptr.
+  virtual int Remove(RecPtr ptr, int keyNo, std::string_view key) = 0;
+  virtual int Count(std::int64_t& records) = 0;
+  // A number that changes whenever another connection has changed the file.
+  virtual int Version(std::int64_t& version) = 0;
+  // Every entry in key number and key order, equal keys in insertion order.
+  virtual int Entries(
+      const std::function<void(int keyNo, std::string_view key, std::string_view data)>& each) = 0;
+  // Inserts the entries all together or none of them (inside a write
+  // transaction, as a part of it that is undone alone when it fails).
+  virtual int InsertAll(std::span<const ImageEntry> entries) = 0;
+
+  // The write transaction of a write lock: it excludes other writers until
+  // it is committed; a commit that fails leaves it open for Rollback.
+  virtual int Begin() = 0;
+  virtual int Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
 };
 
 // Capacity in records of a file created with these sizes.
 std::int64_t CapacityOf(int recordLength, std::int64_t blocks);
 
-// 0, 111 (exists), 121 (no room on the disk for it), 128 (bad sizes), 2 (the
-// directory cannot be used), 127 (anything else).
+// Creates the file: 0, 111 (exists), 121 (no room on the disk for it), 128
+// (bad sizes), 2 (the directory cannot be used), 127 (anything else).
 int CreateStore(const std::string& name, std::string_view date, int recordLength,
                 std::int64_t blocks, std::string_view header);
 
-// 0, or 2 when the file is missing, not a keyed file or visibly damaged (the
-// file is not changed), or 5 when it is busy beyond the timeout.
-int OpenStore(const std::string& name, Store& store);
+// Opens the file: 0, or 2 when the file is missing, not a keyed file or
+// visibly damaged (the file is not changed), or 5 when it is busy beyond
+// the timeout.
+int OpenStore(const std::string& name, std::unique_ptr<Store>& store);
 
 }  // namespace qm::keyed

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 
-#include "files/slots.h"
-#include "shared/convert.h"
+#include "files/system_record.h"
 
 namespace qm {
+
+namespace {
+constexpr RecordField kFields[] = {taxfield::kCode};
+}  // namespace
+
+const RecordLayout kSalesTaxLayout{"sales-tax", kSalesTaxRecordLength, 3, kFields};
 
 std::string SalesTaxFileName(std::string_view dataPath, std::string_view companyId) {
   return DataFileName(dataPath, "SITAX", companyId);
@@ -21,11 +26,6 @@ std::string InvoiceTaxFileDescription(std::string_view companyId) {
 
 std::string SalesTaxKey(int code) {
   return ThreeDigits(std::abs(code));
-}
-
-int FindSalesTaxCode(Program& p, int slot, int code) {
-  p.files.slot(static_cast<std::size_t>(slot)).KeyText = SalesTaxKey(code);
-  return FindKey(p, slot, findmode::kExact);
 }
 
 }  // namespace qm

@@ -8,11 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "shared/frame.h"
+#include "files/record.h"
 
 namespace qm {
 
 constexpr int kSalesTaxRecordLength = 256;
+
+namespace taxfield {
+inline constexpr RecordField kCode{"code", 1, 3, FieldForm::kDigits};  // as in the key
+}  // namespace taxfield
+
+extern const RecordLayout kSalesTaxLayout;
 
 // A/R data path + "SITAX.D" + company ID.
 std::string SalesTaxFileName(std::string_view dataPath, std::string_view companyId);
@@ -24,9 +30,5 @@ std::string InvoiceTaxFileDescription(std::string_view companyId);
 // The key of a tax code: its decimal digits without sign, zero-filled on the
 // left to three characters (7 -> "007").
 std::string SalesTaxKey(int code);
-
-// Exact search for the code in the file of the slot: 0 when it exists, any
-// other status when it does not. The slot's key text is left as the key.
-int FindSalesTaxCode(Program& p, int slot, int code);
 
 }  // namespace qm

@@ -27,7 +27,6 @@ constexpr int kSlots = 9;
 
 struct SlotTable {
   Table1<FileSlot, kSlots> slot;
-  int SlotsInUse = 0;  // slots to unlock at the end
   int FailedSlot = 0;  // set by OpenAll
   int KeyLen = 0;      // length of the key text before it was padded
 };

@@ -3,9 +3,12 @@
 // installation rows.
 
 #include "files/company.h"
-#include "files/slots.h"
-#include "menu/hall.h"
+#include "menu/hall_screens.h"
+#include "menu/hall_state.h"
+#include "shared/company_records.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm::hall {
 
@@ -23,23 +26,6 @@ void ShowErrorBox(Hall& h, std::string_view line1Prefix, std::string_view line1,
   std::string wait;
   InputText(p, screen::kErrorWait, wait, 1);
   CloseBox(p.console, screen::kErrorBox);
-}
-
-// The first entry of the screen that is wrong, with its error box shown; 0
-// when every entry is right.
-int CheckCompanyScreen(Hall& h, const CompanyHeaderFields& f) {
-  if (f.glAccountSize != "5" && f.glAccountSize != "6") {
-    ShowErrorBox(h, screen::kErrorLine1Highlighted, screen::kInvalidGlSize, screen::kGlSizeHint);
-    return screen::kGlSizeField;
-  }
-  const std::string* codes[] = {&f.compressCode, &f.expandCode, &f.resetCode};
-  for (int c = 0; c < 3; ++c) {
-    if (InvalidPrinterCodeGroup(*codes[c]) != 0) {
-      ShowErrorBox(h, screen::kErrorLine1, screen::kInvalidCodes[c], screen::kCodeHint);
-      return screen::kCompressCodeField + c;
-    }
-  }
-  return 0;
 }
 
 void FitToWidths(std::string* const (&values)[kCompanyFields]) {
@@ -60,15 +46,11 @@ bool CreateCompany(Hall& h, const CompanyHeaderFields& f) {
     ShowMessage(p, "COMPANY FILE FOR " + id + " ALREADY EXISTS");
     return false;
   }
-  if (created != 0) {
-    p.FileStatus = created;
-    ErrorHandler(p);
-  }
-  const int opened = OpenCompanyFile(h, kOpenExclusive);
+  RequireDone(p, created);
+  const int opened = OpenCompanyFileStatus(p, kOpenExclusive);
   if (opened != 0) {
-    ShowMessage(p, opened == status::kInUse
-                       ? p.common.FileInUseText
-                       : p.files.slot(kCompanySlot).FileDescription + " NOT FOUND OR EMPTY");
+    ShowMessage(p, opened == status::kInUse ? p.common.FileInUseText
+                                            : CompanyFileDescription(id) + " NOT FOUND OR EMPTY");
     EndOfRun(h, 1);
   }
   FileSlot& slot = p.files.slot(kCompanySlot);
@@ -79,18 +61,14 @@ bool CreateCompany(Hall& h, const CompanyHeaderFields& f) {
     ShowMessage(p, screen::kCompanyFileFull);
     EndOfRun(h, 1);
   }
-  slot.KeyText = "CO";
-  slot.RecText = BuildCompanyHeader(f);
-  if (AddKey(p, kCompanySlot) != 0) ErrorHandler(p);
+  slot.KeyText = std::string(kCompanyHeaderKey);
+  RequireDone(p, BuildCompanyHeader(f, slot.RecText));
+  RequireDone(p, AddKey(p, kCompanySlot));
   if (slot.FileFull != 0) {
     ShowMessage(p, screen::kCompanyFileFull);
     EndOfRun(h, 1);
   }
-  const int reopened = OpenCompanyFile(h, kOpenShared);
-  if (reopened != 0) {
-    p.FileStatus = reopened;
-    ErrorHandler(p);
-  }
+  RequireDone(p, OpenCompanyFileStatus(p, kOpenShared));
   if (!LoadCompany(h)) return false;
   RunScreen(p, screen::kClearCompanyScreen);
   return true;
@@ -116,9 +94,10 @@ bool AddCompany(Hall& h) {
               {*values[0], *values[1], *values[2], *values[3], *values[4], *values[5], *values[6],
                *values[7], *values[8]});
     FitToWidths(values);
-    const int wrongField = CheckCompanyScreen(h, f);
-    if (wrongField != 0) {
-      SetStartField(p.console, wrongField);
+    if (const auto error = CheckCompanyScreen(f)) {
+      ShowErrorBox(h, error->highlighted ? screen::kErrorLine1Highlighted : screen::kErrorLine1,
+                   error->line1, error->line2);
+      SetStartField(p.console, error->field);
       continue;
     }
     int accept = 0;
@@ -131,23 +110,35 @@ bool AddCompany(Hall& h) {
 
 const std::string& RefreshHeader(Hall& h) {
   std::string record;
-  if (ReadSystemRecord(h, "CO", record) == 0) h.header = record;
+  if (FindCompanyRecord(h.p, kCompanyHeaderKey, record) == 0) h.header = record;
   return h.header;
 }
 
 bool InstallationAllowed(Hall& h, std::string_view moduleCode) {
-  Program& p = h.p;
-  const std::string& header = RefreshHeader(h);
+  const auto refusal = InstallationRefusal(RefreshHeader(h), moduleCode);
+  if (refusal) ShowMessage(h.p, *refusal);
+  return !refusal;
+}
+
+std::optional<CompanyScreenError> CheckCompanyScreen(const CompanyHeaderFields& f) {
+  if (f.glAccountSize != "5" && f.glAccountSize != "6")
+    return CompanyScreenError{screen::kInvalidGlSize, screen::kGlSizeHint, true,
+                              screen::kGlSizeField};
+  const std::string* codes[] = {&f.compressCode, &f.expandCode, &f.resetCode};
+  for (int c = 0; c < 3; ++c) {
+    if (InvalidPrinterCodeGroup(*codes[c]) != 0)
+      return CompanyScreenError{screen::kInvalidCodes[c], screen::kCodeHint, false,
+                                screen::kCompressCodeField + c};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> InstallationRefusal(std::string_view header,
+                                                    std::string_view moduleCode) {
   const char flag = ModuleFlag(header, moduleCode);
-  if (flag == 'Y' || flag == 'I') {
-    ShowMessage(p, screen::kAlreadyInstalled);
-    return false;
-  }
-  if (moduleCode == "SI" && ModuleFlag(header, "AR") == 'N') {
-    ShowMessage(p, screen::kReceivablesFirst);
-    return false;
-  }
-  return true;
+  if (flag == 'Y' || flag == 'I') return screen::kAlreadyInstalled;
+  if (moduleCode == "SI" && ModuleFlag(header, "AR") == 'N') return screen::kReceivablesFirst;
+  return std::nullopt;
 }
 
 }  // namespace qm::hall

@@ -2,14 +2,17 @@
 // restart after a program has handed back, and the loop between the sign-on
 // and the menu levels.
 
-#include "menu/hall.h"
+#include "menu/hall_screens.h"
+#include "menu/hall_state.h"
 
 #include <cstdlib>
 
 #include "console/console.h"
-#include "files/slots.h"
+#include "shared/company_records.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -21,20 +24,16 @@ std::string AddOnPhone() {
   return phone && *phone ? phone : std::string(screen::kAddOnPhoneDefault);
 }
 
+// The menu draws its own banner box and opens the company file only once a
+// company is chosen (or to restart on it).
 void StartHall(Hall& h) {
   Program& p = h.p;
-  p.KeyCode = 0;
-  p.VarCount = 0;
-  p.OpenMode = {
-      {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}};
-  p.ScreenTitle = std::string(screen::kProgramTitle);
+  StartUp(p, {.title = screen::kProgramTitle, .companyOpenMode = 0});
   h.previousModule = p.common.ModuleCode;
   h.addOnPhone = AddOnPhone();
   SetHelpFile(p.console, "MENU");
-  p.FileStatus = InitFileServices(p.fileServices);
   RunScreen(p, "[M0101K]<>");
   OpenBox(p.console, screen::kBannerBox);
-  ArmErrorTrap(p);
 }
 
 // BAMENU.DAT read at the first start; without it the system cannot run.
@@ -54,7 +53,7 @@ bool Restart(Hall& h) {
   // The program that ended left its own banner lines: the menu's, with the
   // run date, go under the company lines.
   ShowBasicBanner(h);
-  const int st = OpenCompanyFile(h, kOpenShared);
+  const int st = OpenCompanyFileStatus(p, kOpenShared);
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
     EndOfRun(h, 1);

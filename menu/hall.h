@@ -4,10 +4,10 @@
 // hands back).
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
-#include "menu/menu_file.h"
+#include "files/company.h"
 #include "shared/frame.h"
 
 namespace qm {
@@ -16,144 +16,23 @@ void RunHall(Program& p);
 
 namespace hall {
 
-// The screen table of the main menu: its scripts, boxes and messages.
-namespace screen {
-constexpr std::string_view kBannerBox = "060401010480<>";
-constexpr std::string_view kProductLine = "     Quillmark Ensemble II     ";
-constexpr std::string_view kProgramTitle = "MAIN MENU";
+// A company ID is two capital letters.
+bool ValidCompanyId(std::string_view id);
 
-constexpr std::string_view kCompanyIdPrompt = "[M0201KL]COMPANY ID................:[H]<C002902001>";
-constexpr std::string_view kShowCompanyId = "<C022902!>";
-constexpr std::string_view kEraseCompanyIdRow = "[M0201Z]<>";
-constexpr std::string_view kReservedId = "AT";
-constexpr std::string_view kReservedIdMessage =
-    "'AT' MAY NOT BE USED AS A COMPANY ID.  PLEASE SELECT ANOTHER ID.";
-constexpr std::string_view kInvalidIdMessage =
-    "INVALID COMPANY ID - FIELD MUST CONTAIN TWO LETTERS (A-Z).";
-constexpr std::string_view kAddOfferBox = "081018052075<>";
-constexpr std::string_view kAddOffer =
-    "[W08][M0101KBH]COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N):[H]<Y005301>";
-constexpr std::string_view kMainMenuMissing = "MAIN SYSTEM MENU NOT FOUND";
-
-constexpr std::string_view kPasswordBox = "080219012130<>";
-constexpr std::string_view kPasswordPrompt = "[W08][M0101ZH]ENTER PASSWORD:[H]<I001708>";
-constexpr std::string_view kInvalidPassword = "INVALID PASSWORD";
-constexpr std::string_view kAccessDenied = "ACCESS TO SYSTEM DENIED AFTER 3 INVALID PASSWORDS";
-constexpr int kPasswordTries = 3;
-constexpr int kPasswordLength = 8;
-
-// The company screen.
-constexpr std::string_view kCompanyLabels[] = {
-    "[M0401KL]COMPANY NAME..................:[R]ADDRESS LINE 1................:[R]",
-    "ADDRESS LINE 2................:[R]ADDRESS LINE 3................:[R]",
-    "G/L ACCOUNT # SIZE.(5 or 6)...:[R]",
-    "PRINTER CODES[RM0005]TOP OF FORM CODE..........:[RM0005]COMPRESS PRINT CODE.......:",
-    "[RM0005]EXPAND PRINT CODE.........:[RM0005]RESET PRINT CODE..........:",
-    "[M1501KL]ACCEPT (Y/N).:",
+// The first entry of the company screen that is wrong: its error box lines
+// (the first highlighted or not) and the screen field editing resumes at.
+struct CompanyScreenError {
+  std::string_view line1;
+  std::string_view line2;
+  bool highlighted = false;
+  int field = 0;
 };
-constexpr std::string_view kCompanyFields =
-    "<A043325003A053325004A063325004A073325004C083301005C103303006C113315006C123315006"
-    "C133315006>";
-constexpr std::string_view kCompanyAccept = "[H]<Y151601>";
-constexpr std::string_view kClearCompanyScreen = "[M0101KL]<>";
-constexpr int kGlSizeField = 5;
-constexpr int kCompressCodeField = 7;
+std::optional<CompanyScreenError> CheckCompanyScreen(const CompanyHeaderFields& f);
 
-constexpr std::string_view kErrorBox = "081015102070< ERROR >";
-constexpr std::string_view kErrorLine1Highlighted = "[W08M0101KH]";
-constexpr std::string_view kErrorLine1 = "[W08M0101K]";
-constexpr std::string_view kErrorLine2 = "[W08M0201K]";
-constexpr std::string_view kErrorWait = "[W08M0401BK]PRESS THE 'ENTER' KEY TO CONTINUE[L]<I044801>";
-constexpr std::string_view kInvalidGlSize = "INVALID G/L ACCOUNT SIZE";
-constexpr std::string_view kGlSizeHint = "ENTER A '5' OR A '6'";
-constexpr std::string_view kInvalidCodes[] = {
-    "INVALID COMPRESS PRINT CODE", "INVALID EXPAND PRINT CODE", "INVALID RESET PRINT CODE"};
-constexpr std::string_view kCodeHint = "EACH SET OF 3 CHARACTERS MUST BE LESS THAN 256";
-constexpr std::string_view kCompanyFileFull = "COMPANY FILE IS FULL";
-
-// Module checks.
-constexpr std::string_view kNotInstalled = "MODULE NOT INSTALLED FOR THIS COMPANY";
-constexpr std::string_view kDeactivated1 =
-    "MODULE HAS BEEN DEACTIVATED.  RUN MAINTAIN COMPANY INFORMATION";
-constexpr std::string_view kDeactivated2 = "PROGRAM ON THE UTILITIES MENU TO REACTIVATE.";
-constexpr std::string_view kAlreadyInstalled = "MODULE ALREADY INSTALLED FOR THIS COMPANY";
-constexpr std::string_view kReceivablesFirst =
-    "ACCOUNTS RECEIVABLE MUST BE INSTALLED BEFORE INVOICING";
-
-// Launching.
-constexpr std::string_view kProgramNotFound = " Program Not Found";
-constexpr std::string_view kAddOnLine1 = " is an additional program available";
-constexpr std::string_view kAddOnLine2 = "from Quillmark Software.  Call ";
-constexpr std::string_view kAddOnLine2End = " for information";
-// The telephone text of the add-on message comes from this setting.
-constexpr const char* kAddOnPhoneVariable = "QM_ADDON_PHONE";
-constexpr std::string_view kAddOnPhoneDefault = "your dealer";
-constexpr std::string_view kClearScreen = "[CL]<>";
-constexpr std::string_view kOneMoment = "[M0301H]One Moment Please....[L]<>";
-}  // namespace screen
-
-// One menu level: the menu file, its list and whether its window is open.
-struct MenuLevel {
-  std::string fileName;
-  MenuFile menu;
-  MenuList list;
-  int row = 0;        // list row to preselect when the level is selected again
-  bool open = false;  // its list window is on the screen
-};
-
-// The state of the main menu while it runs.
-struct Hall {
-  Program& p;
-  MenuFile mainMenu;  // BAMENU.DAT as read at start
-  Table1<MenuLevel, kMenuLevels> levels;
-  int level = 0;                 // 0 = the sign-on
-  std::string header;            // the company header "CO"
-  std::string previousModule;    // module of the program that handed back
-  bool afterSignOn = false;      // a company was chosen in this run of the menu
-  std::string generationModule;  // the banner's GENERATION # is cached per module
-  std::string generationText;
-  std::string addOnPhone;
-  explicit Hall(Program& program) : p(program) {}
-};
-
-constexpr int kCompanySlot = 1;
-constexpr int kOpenExclusive = 1;  // open mode indexes
-constexpr int kOpenShared = 4;
-
-// Sign-on (signon.cpp).
-void ShowBasicBanner(Hall& h);
-void ShowCompanyBanner(Hall& h);
-// Runs the sign-on until a company is open; returns the main-menu row to
-// preselect (9 after a company was created, else 0).
-int SignOn(Hall& h);
-// Opens the company file of CompanyId (shared) and loads its header: false
-// (with the message shown) when it cannot be used; ends the run where the
-// rules say so.
-int OpenCompanyFile(Hall& h, int openModeIndex);
-bool LoadCompany(Hall& h);
-// The module's system record (key "AR" for SI) into record: 0, or the status.
-int ReadSystemRecord(Hall& h, std::string_view moduleCode, std::string& record);
-// Asks the module password when the operator password is set; sets
-// AccessLevel. False: ESC, or three wrong tries.
-bool AskModulePassword(Hall& h, std::string_view systemRecord);
-[[noreturn]] void EndOfRun(Hall& h, int exitStatus);
-
-// Company creation and installation checks (company_screen.cpp).
-// The company screen; true when the company was created and is open.
-bool AddCompany(Hall& h);
-bool InstallationAllowed(Hall& h, std::string_view moduleCode);
-// The header as it stands in the file now (the held copy when it cannot be
-// read).
-const std::string& RefreshHeader(Hall& h);
-
-// Menus and launching (navigation.cpp).
-// False when the menu file cannot be read ("MENU ... NOT FOUND" shown).
-bool OpenMenuLevel(Hall& h, const std::string& file, int preselect, bool show);
-// Re-creates the levels recorded in MenuPath; false when not even the main
-// menu could be read.
-bool RebuildMenuPath(Hall& h);
-// The selection loop; returns when the user leaves the main menu level.
-void Navigate(Hall& h);
+// Why a module may not be installed for a company with this header, or
+// nothing when it may.
+std::optional<std::string_view> InstallationRefusal(std::string_view header,
+                                                    std::string_view moduleCode);
 
 }  // namespace hall
 }  // namespace qm

@@ -28,7 +28,7 @@ std::string Part(std::string_view text, std::size_t from, std::size_t count) {
   return std::string(text.substr(from - 1, count));
 }
 
-std::string UpToBlank(std::string text) {
+std::string UpToBlank(const std::string& text) {
   return text.substr(0, text.find(' '));
 }
 

@@ -6,9 +6,11 @@
 
 #include "console/console.h"
 #include "files/company.h"
-#include "files/slots.h"
-#include "menu/hall.h"
+#include "files/system_record.h"
+#include "menu/hall_screens.h"
+#include "menu/hall_state.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm::hall {
 

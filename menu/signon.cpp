@@ -5,35 +5,21 @@
 
 #include "console/console.h"
 #include "files/company.h"
-#include "files/slots.h"
-#include "menu/hall.h"
+#include "files/system_record.h"
+#include "menu/hall_screens.h"
+#include "menu/hall_state.h"
+#include "shared/company_records.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
 #include "shared/report.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm::hall {
 
 namespace {
 
-constexpr int kGenerationPosition = 79;
-constexpr int kControllerPosition = 63;
-constexpr int kOperatorPosition = 71;
 constexpr int kGenerationWidth = 18;  // "GENERATION #: 000"
-
-bool IsCapitalLetter(char ch) {
-  return ch >= 'A' && ch <= 'Z';
-}
-
-bool TwoCapitals(std::string_view id) {
-  return id.size() == 2 && std::all_of(id.begin(), id.end(), IsCapitalLetter);
-}
-
-std::string Field(std::string_view record, int position, int width) {
-  return FixedWidth(record.size() >= static_cast<std::size_t>(position)
-                        ? record.substr(static_cast<std::size_t>(position - 1))
-                        : std::string_view{},
-                    static_cast<std::size_t>(width));
-}
 
 // The modules whose system records carry a generation number the banner shows.
 bool ShowsGeneration(std::string_view moduleCode) {
@@ -49,7 +35,7 @@ const std::string& GenerationText(Hall& h, const std::string& moduleCode) {
   h.generationText.assign(kGenerationWidth, ' ');
   std::string record;
   if (ShowsGeneration(moduleCode) && ReadSystemRecord(h, moduleCode, record) == 0) {
-    h.generationText = "GENERATION #: " + Field(record, kGenerationPosition, 3);
+    h.generationText = "GENERATION #: " + GetText(record, sysfield::kGeneration);
     h.generationText.resize(kGenerationWidth, ' ');
   }
   return h.generationText;
@@ -91,14 +77,6 @@ void ShowCompanyBanner(Hall& h) {
   throw ProgramTerminate{exitStatus};
 }
 
-int OpenCompanyFile(Hall& h, int openModeIndex) {
-  Program& p = h.p;
-  CloseAll(p);
-  const std::string& id = p.common.CompanyId;
-  DefineFile(p, kCompanySlot, CompanyFileName(id), "COMPANY FILE FOR " + id, openModeIndex);
-  return OpenAllStatus(p);
-}
-
 bool LoadCompany(Hall& h) {
   Program& p = h.p;
   FileSlot& slot = p.files.slot(kCompanySlot);
@@ -109,8 +87,7 @@ bool LoadCompany(Hall& h) {
     CloseAll(p);
     return false;
   }
-  p.files.SlotsInUse = 1;
-  slot.KeyText = "CO";
+  slot.KeyText = std::string(kCompanyHeaderKey);
   const int st = FindKey(p, kCompanySlot, findmode::kExact);
   if (st == status::kKeyNotFound || st == status::kFileEmpty) {
     ShowMessage(p, "COMPANY FILE HEADER FOR " + p.common.CompanyId);
@@ -133,23 +110,17 @@ bool LoadCompany(Hall& h) {
 }
 
 int ReadSystemRecord(Hall& h, std::string_view moduleCode, std::string& record) {
-  Program& p = h.p;
-  FileSlot& slot = p.files.slot(kCompanySlot);
-  if (slot.FileHandle == 0) return status::kBadHandle;
-  slot.KeyText = moduleCode == "SI" ? "AR" : std::string(moduleCode);
-  int st = FindKey(p, kCompanySlot, findmode::kExact);
-  if (st == 0) st = ReadRecord(p, kCompanySlot);
-  if (st == 0) record = slot.RecText;
-  return st;
+  // The invoicing programs keep their settings in the A/R system record.
+  return FindCompanyRecord(h.p, moduleCode == "SI" ? "AR" : moduleCode, record);
 }
 
 bool AskModulePassword(Hall& h, std::string_view systemRecord) {
   Program& p = h.p;
   const std::string operatorPassword =
-      UpperCase(Field(systemRecord, kOperatorPosition, screen::kPasswordLength));
+      UpperCase(GetText(systemRecord, sysfield::kOperatorPassword));
   if (IsBlank(operatorPassword)) return true;
   const std::string controllerPassword =
-      UpperCase(Field(systemRecord, kControllerPosition, screen::kPasswordLength));
+      UpperCase(GetText(systemRecord, sysfield::kControllerPassword));
   OpenBox(p.console, screen::kPasswordBox);
   for (int attempt = 1; attempt <= screen::kPasswordTries; ++attempt) {
     std::string entry;
@@ -183,8 +154,9 @@ bool AskCompanyId(Hall& h) {
   }
   const bool wantsList = p.KeyCode == c.ListKey || (p.KeyCode <= 1 && IsBlank(c.CompanyId));
   if (p.KeyCode > 1 && !wantsList) EndOfRun(h, 0);
-  if (wantsList && ShowCompanyList(p.console, c.CompanyId) == key::kListBack) return false;
-  if (!TwoCapitals(c.CompanyId)) {
+  if (wantsList && ShowCompanyList(p.console, CompaniesOnFile(), c.CompanyId) == key::kListBack)
+    return false;
+  if (!ValidCompanyId(c.CompanyId)) {
     ShowMessage(p, screen::kInvalidIdMessage);
     return false;
   }
@@ -212,7 +184,7 @@ int SignOn(Hall& h) {
     for (std::string& work : c.ModuleWork) work.clear();
     if (!AskCompanyId(h)) continue;
     RunScreen(p, screen::kShowCompanyId, {c.CompanyId});
-    const int st = OpenCompanyFile(h, kOpenShared);
+    const int st = OpenCompanyFileStatus(p, kOpenShared);
     if (st == status::kInUse) {
       ShowMessage(p, c.FileInUseText);
       EndOfRun(h, 1);
@@ -226,6 +198,11 @@ int SignOn(Hall& h) {
     RunScreen(p, screen::kEraseCompanyIdRow);
     return 0;
   }
+}
+
+bool ValidCompanyId(std::string_view id) {
+  return id.size() == 2 &&
+         std::all_of(id.begin(), id.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
 }
 
 }  // namespace qm::hall

@@ -36,9 +36,9 @@ void VisitFields(CA& c, Visitor&& v) {
   for (auto& k : c.NextProgramHotKey) v(k);
   v(c.AccessLevel);
   v(c.PassedCustomerId);
-  v(c.AmountBias);
-  v(c.AmountLead);
-  v(c.AmountTail);
+  v(c.AmountConstants.bias);
+  v(c.AmountConstants.lead);
+  v(c.AmountConstants.tail);
   v(c.ListKey);
   v(c.NextProgramKey);
   v(c.TopOfFormCode);
@@ -106,9 +106,7 @@ CommonArea FreshCommonArea(std::string_view runDate) {
   DateToDays(c.RunDate, c.RunDay);
   c.ListKey = key::ListKey;
   c.NextProgramKey = key::NextProgramKey;
-  c.AmountBias = 68719476736.0;  // 2^36
-  c.AmountLead = std::string("\x00\x00", 2);
-  c.AmountTail = std::string("\x30\x42", 2);
+  c.AmountConstants = AmountForm{};  // bias 2^36, bytes 00 00 before, 30 42 after
   c.TopOfFormCode = std::string(1, '\0');
   c.FileInUseText = "FILE IN USE BY ANOTHER USER - TRY AGAIN LATER";
   c.MenuMissingText = "MAIN MENU PROGRAM HALL8.OVL NOT FOUND - CHECK THE INSTALLATION";

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "shared/convert.h"
 #include "shared/table.h"
 
 namespace qm {
@@ -31,11 +32,8 @@ struct CommonArea {
   std::string AccessLevel;                   // "C", "O" or ""
   std::string PassedCustomerId;
 
-  // The 4-character amount form: bytes 3-6 of the double (cents + bias);
-  // AmountLead and AmountTail are the two fixed byte pairs around them.
-  double AmountBias = 0;
-  std::string AmountLead;
-  std::string AmountTail;
+  // The constants of the 4-character amount form (shared/convert.h).
+  AmountForm AmountConstants;
 
   int ListKey = 0;
   int NextProgramKey = 0;

@@ -3,15 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "shared/frame.h"
-
 namespace qm {
 
 namespace {
 
 constexpr std::int64_t kPackedLimit = (std::int64_t{1} << 39) - 1;
-constexpr double kDefaultAmountBias = 68719476736.0;  // 2^36
-constexpr int kOverflowError = 6;
 
 std::int64_t RoundHalfAway(double v) {
   return static_cast<std::int64_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
@@ -89,16 +85,16 @@ int PackNumber(double value, std::string& text) {
   text.assign(kPackedNumberSize, ' ');
   // Range checked as a double first: the conversion to an integer is only
   // defined for values an int64 can hold.
-  if (!std::isfinite(value) || std::fabs(value) > 1e15) return 1;
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) return status::kOverflow;
   const std::int64_t n = RoundHalfAway(value);
-  if (n > kPackedLimit || n < -kPackedLimit - 1) return 1;
+  if (n > kPackedLimit || n < -kPackedLimit - 1) return status::kOverflow;
   const auto bits = static_cast<std::uint64_t>(n);
   for (int i = 0; i < kPackedNumberSize; ++i) text[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
   return 0;
 }
 
 int UnpackNumber(std::string_view text, double& value) {
-  if (text.size() < kPackedNumberSize) return 1;
+  if (text.size() < kPackedNumberSize) return status::kOverflow;
   std::uint64_t bits = 0;
   for (int i = 0; i < kPackedNumberSize; ++i)
     bits |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
@@ -109,7 +105,7 @@ int UnpackNumber(std::string_view text, double& value) {
 
 std::string PackNumber(double value) {
   std::string text;
-  if (PackNumber(value, text) != 0) throw RunTimeError{kOverflowError};
+  if (PackNumber(value, text) != 0) throw RunTimeError{error::kOverflow};
   return text;
 }
 
@@ -125,26 +121,35 @@ bool FitsAmount4(double value) {
   return RoundCents(value) < (std::int64_t{1} << 32);
 }
 
-std::string PackAmount4(double value, const CommonArea& c) {
-  if (!FitsAmount4(value)) throw RunTimeError{kOverflowError};
+int PackAmount4(double value, const AmountForm& form, std::string& text) {
+  text.assign(4, ' ');
+  if (!FitsAmount4(value)) return status::kOverflow;
   const std::int64_t cents = RoundCents(value);
-  const double bias = c.AmountBias != 0 ? c.AmountBias : kDefaultAmountBias;
+  const double bias = form.bias != 0 ? form.bias : AmountForm{}.bias;
   const double biased = static_cast<double>(cents) + bias;
   unsigned char bytes[8];
   std::memcpy(bytes, &biased, sizeof bytes);
-  return std::string(reinterpret_cast<const char*>(bytes) + 2, 4);
+  text.assign(reinterpret_cast<const char*>(bytes) + 2, 4);
+  return status::kDone;
 }
 
-double UnpackAmount4(std::string_view text, const CommonArea& c) {
+std::string PackAmount4(double value, const AmountForm& form) {
+  std::string text;
+  if (PackAmount4(value, form, text) != 0) throw RunTimeError{error::kOverflow};
+  return text;
+}
+
+double UnpackAmount4(std::string_view text, const AmountForm& form) {
   // A field never written holds blanks: it reads as 0, not as the amount the
   // blank bytes would spell.
   if (text.size() < 4 || text.substr(0, 4) == "    ") return 0;
-  const std::string lead = c.AmountLead.size() == 2 ? c.AmountLead : std::string("\0\0", 2);
-  const std::string tail = c.AmountTail.size() == 2 ? c.AmountTail : std::string("\x30\x42", 2);
+  const AmountForm standard;
+  const std::string& lead = form.lead.size() == 2 ? form.lead : standard.lead;
+  const std::string& tail = form.tail.size() == 2 ? form.tail : standard.tail;
   const std::string all = lead + std::string(text.substr(0, 4)) + tail;
   double biased = 0;
   std::memcpy(&biased, all.data(), sizeof biased);
-  const double bias = c.AmountBias != 0 ? c.AmountBias : kDefaultAmountBias;
+  const double bias = form.bias != 0 ? form.bias : standard.bias;
   const double cents = biased - bias;
   if (!std::isfinite(cents) || cents < 0) return 0;
   return std::round(cents) / 100;

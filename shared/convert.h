@@ -1,12 +1,15 @@
 // Small conversions every program uses: capitals, fixed-width digit texts,
-// the stored number forms and cents rounding.
+// the stored number forms and cents rounding. Pure: no file, no screen; the
+// forms that refuse a value return a status (shared/status.h), and the
+// convenience forms that return the text raise run-time error 6 instead,
+// which the program frame traps.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "shared/common_area.h"
+#include "shared/status.h"
 
 namespace qm {
 
@@ -41,10 +44,22 @@ int UnpackNumber(std::string_view text, double& value);
 std::string PackNumber(double value);  // throws RunTimeError(6) out of range
 double UnpackNumber(std::string_view text);
 
+// The constants of the 4-character amount form, which the start-up
+// environment fills and the common area carries: the bias added to the
+// cents, and the two fixed byte pairs that stand before and after the four
+// stored bytes of the double.
+struct AmountForm {
+  double bias = 68719476736.0;  // 2^36
+  std::string lead = std::string("\0\0", 2);
+  std::string tail = "\x30\x42";
+  bool operator==(const AmountForm&) const = default;
+};
+
 // The 4-character packed amount: value x 100 (whole cents, 0 or more) as bytes
-// 3-6 of the double (cents + AmountBias).
-std::string PackAmount4(double value, const CommonArea& c);
-double UnpackAmount4(std::string_view text, const CommonArea& c);
+// 3-6 of the double (cents + bias). Out of range: status 6, text 4 blanks.
+int PackAmount4(double value, const AmountForm& form, std::string& text);
+std::string PackAmount4(double value, const AmountForm& form);  // throws RunTimeError(6)
+double UnpackAmount4(std::string_view text, const AmountForm& form);
 // True when PackAmount4 can hold the value: 0.00 to 42,949,672.95.
 bool FitsAmount4(double value);
 

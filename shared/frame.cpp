@@ -10,17 +10,16 @@
 #include <stdexcept>
 
 #include "console/disk.h"
-#include "files/slots.h"
 #include "shared/messages.h"
 #include "shared/report.h"
+#include "shared/slots.h"
 
 namespace qm {
 
 namespace {
 
 constexpr const char* kSystemErrorBox = "101005052275< SYSTEM ERROR >";
-constexpr int kInternalError = 51;  // an unexpected failure inside the program
-constexpr int kRecoveryLimit = 8;   // errors in a row before the run gives up
+constexpr int kRecoveryLimit = 8;  // errors in a row before the run gives up
 
 std::string ExecutableDirectory() {
   char path[PATH_MAX];
@@ -49,12 +48,12 @@ std::string BannerColumn(std::string_view title) {
   return text.substr(text.size() - 2);
 }
 
-void BeginProgram(Program& p, std::string_view banner) {
+void BeginProgram(Program& p, std::string_view banner, std::string_view title) {
   p.KeyCode = 0;
-  p.VarCount = 0;
   p.OpenMode = {
       {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}};
-  p.ScreenTitle = p.common.ProgramTitle;
+  p.ScreenTitle = title.empty() ? p.common.ProgramTitle : std::string(title);
+  if (banner.empty()) return;
   if (p.Script.empty()) p.Script.resize(1);
   p.Script[0] = std::string(banner) + p.ScreenTitle + "<>";
 }
@@ -68,10 +67,6 @@ void StartProgram(Program& p) {
   p.report.ReportWidth = 132;
   p.report.LineCount = 0;
   p.report.PageNo = 1;
-}
-
-void ArmErrorTrap(Program& p) {
-  p.trapArmed = true;
 }
 
 bool ProgramExists(const Program& p, const std::string& name) {
@@ -105,10 +100,8 @@ void EndProgram(Program& p) {
       p.PrintingFlag = "N";  // the printer failed: the program still ends normally
     }
   }
-  ArmErrorTrap(p);
   CloseAll(p);
   ClosePrinter(p);
-  p.trapArmed = false;
   RunScreen(p, "[M2001LZ]*)END OF - " + p.ScreenTitle + "<>");
   HandOverTo(p, p.NextProgram);
 }
@@ -123,9 +116,8 @@ void SystemError(Program& p, int errorCode) {
 }
 
 void ErrorHandler(Program& p, int errorNumber) {
-  if (p.PrintingFlag == "Y" && errorNumber == kPrinterError) {
+  if (p.PrintingFlag == "Y" && errorNumber == error::kPrinter) {
     p.PrintingFlag = "N";
-    ArmErrorTrap(p);
     EndProgram(p);
   }
   SystemError(p, errorNumber);
@@ -135,8 +127,18 @@ void ErrorHandler(Program& p) {
   SystemError(p, p.FileStatus);
 }
 
+void RequireDone(Program& p, int st) {
+  if (st == status::kDone) return;
+  p.FileStatus = st;
+  ErrorHandler(p);
+}
+
 int RunScreen(Program& p, std::string_view script, std::initializer_list<FieldVar> vars) {
-  p.VarCount = static_cast<int>(vars.size());
+  p.KeyCode = RunScreen(p.console, script, vars);
+  return p.KeyCode;
+}
+
+int RunScreen(Program& p, std::string_view script, std::span<const FieldVar> vars) {
   p.KeyCode = RunScreen(p.console, script, vars);
   return p.KeyCode;
 }
@@ -184,7 +186,7 @@ RunOutcome RunProgram(Program& p, const ProgramBody& body) {
       const int number = e.number;
       step = [&p, number] { ErrorHandler(p, number); };
     } catch (const std::exception&) {
-      step = [&p] { ErrorHandler(p, kInternalError); };
+      step = [&p] { ErrorHandler(p, error::kInternal); };
     }
   }
   return {RunOutcome::kTerminated, "", 1};
@@ -223,7 +225,8 @@ int ProgramMain(int /*argc*/, char** argv, const ProgramBody& body) {
     return 1;
   }
   const RunOutcome outcome = RunProgram(p, body);
-  CloseAllFiles(p.fileServices);
+  // The end of the run: there is nobody left to tell of a failed close.
+  static_cast<void>(CloseAllFiles(p.fileServices));
   ClosePrinter(p);
   switch (outcome.kind) {
     case RunOutcome::kHandOver: {

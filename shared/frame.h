@@ -3,7 +3,9 @@
 //
 // A program is a function over one Program object. EndProgram does not
 // return: it unwinds to the program runner, which hands over to the next
-// program (exec in the real system, recorded in tests).
+// program (exec in the real system, recorded in tests). The error trap is
+// armed for the whole run of a program: every run-time error and every
+// unexpected failure inside it reaches the error handler.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "files/keyed.h"
 #include "files/slot_table.h"
 #include "shared/common_area.h"
+#include "shared/status.h"
 
 namespace qm {
 
@@ -46,7 +49,6 @@ struct Program {
   SlotTable files;
 
   int KeyCode = 0;
-  int VarCount = 0;
   std::vector<std::string> Script;  // Script[0] = banner
   std::string ScreenTitle;
   std::string NextProgram;
@@ -65,7 +67,6 @@ struct Program {
   Printer printer;
 
   std::string systemDir;  // where the program files and menu files are
-  bool trapArmed = false;
 
   // The program's own closing steps (its report's end line, the values it
   // hands on), run once at the start of EndProgram, however the end is
@@ -86,11 +87,6 @@ struct ProgramEnd {  // EndProgram: start this program next
 struct ProgramTerminate {  // end of the whole run
   int exitStatus = 0;
 };
-struct RunTimeError {  // trapped run-time errors; 72 = printer failure
-  int number;
-};
-
-constexpr int kPrinterError = 72;
 constexpr const char* kMainMenu = "HALL8.OVL";
 
 // The state a program starts with: the common area as handed over (or a
@@ -122,23 +118,28 @@ int ProgramMain(int argc, char** argv, const ProgramBody& body);
 // Builds a Program from a setup (used by ProgramMain and by tests).
 Program MakeProgram(ProgramSetup setup, Console console);
 
-// Start-up: KeyCode 0, VarCount 0, ScreenTitle = ProgramTitle; banner is the
-// banner script without the title ("[W06M0101H]BIRK M4.20[M0012S45M00@@]").
-void BeginProgram(Program& p, std::string_view banner);
+// The first steps of a start-up (shared/start_up.h runs them): KeyCode 0,
+// the open modes, ScreenTitle = title (ProgramTitle when empty); banner is
+// the banner script without the title ("[W06M0101H]BIRK M4.20[M0012S45M00@@]"),
+// which goes into Script[0] (an empty banner leaves the scripts alone).
+void BeginProgram(Program& p, std::string_view banner, std::string_view title = {});
 // Centres the title in Script[0], shows the banner, clears the work area and
 // resets the report state.
 void StartProgram(Program& p);
-void ArmErrorTrap(Program& p);
 [[noreturn]] void EndProgram(Program& p);
 // For a file status the program does not expect (FileStatus is shown).
 [[noreturn]] void ErrorHandler(Program& p);
+// A status that must be 0: any other goes to the error handler, shown as
+// FileStatus.
+void RequireDone(Program& p, int st);
 // For a run-time error with its number.
 [[noreturn]] void ErrorHandler(Program& p, int errorNumber);
 [[noreturn]] void SystemError(Program& p, int errorCode);
 bool ProgramExists(const Program& p, const std::string& name);
 
-// RunScreen on the program's console: sets KeyCode and VarCount.
+// RunScreen on the program's console: sets KeyCode.
 int RunScreen(Program& p, std::string_view script, std::initializer_list<FieldVar> vars = {});
+int RunScreen(Program& p, std::string_view script, std::span<const FieldVar> vars);
 
 // Lists on the program's console: ListResult is the row or the key above 200;
 // KeyCode becomes 2 when ListResult is above 200, else 0.

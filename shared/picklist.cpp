@@ -1,7 +1,7 @@
 #include "shared/picklist.h"
 
-#include "files/slots.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm {
 
@@ -117,7 +117,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
         ring.AtEnd = true;
         break;
       }
-      if (ReadRecord(p, spec.slot) != 0) ErrorHandler(p);
+      RequireDone(p, ReadRecord(p, spec.slot));
       list.push_back(rowOf());
     }
   };
@@ -131,7 +131,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     if (st != 0 && st != status::kKeyNotFound) ErrorHandler(p);
     const int read = ReadRecord(p, spec.slot);
     if (read == status::kNoRecord) return false;
-    if (read != 0) ErrorHandler(p);
+    RequireDone(p, read);
     list.push_back(rowOf());
     fillPage();
     return true;

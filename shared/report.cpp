@@ -22,7 +22,7 @@ void OpenPrinter(Program& p) {
     pr.out = std::fopen(dest.empty() ? "REPORTS.PRN" : dest.c_str(), "ab");
     pr.isPipe = false;
   }
-  if (!pr.out) throw RunTimeError{kPrinterError};
+  if (!pr.out) throw RunTimeError{error::kPrinter};
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ void PrintLine(Program& p, std::string_view line) {
   std::FILE* out = p.printer.out;
   const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
                   std::fputs("\r\n", out) >= 0 && std::fflush(out) == 0;
-  if (!ok) throw RunTimeError{kPrinterError};
+  if (!ok) throw RunTimeError{error::kPrinter};
   p.PrintingFlag = "Y";
 }
 
@@ -42,7 +42,7 @@ void FlushPrinter(Program& p) {
   if (pr.isPipe) {
     const int st = ::pclose(pr.out);
     pr.out = nullptr;
-    if (st != 0) throw RunTimeError{kPrinterError};
+    if (st != 0) throw RunTimeError{error::kPrinter};
   } else {
     std::fflush(pr.out);
   }
@@ -90,7 +90,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+void PrintPageHeading(Program& p) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -109,10 +109,15 @@ void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
   line.clear();
   PutAt(line, centredColumn(r.ReportTitle), r.ReportTitle);
   PrintLine(p, line);
+  r.LineCount = 5;
+}
+
+void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings) {
+  PrintPageHeading(p);
   PrintLine(p, "");
   for (const std::string& heading : columnHeadings) PrintLine(p, heading);
   PrintLine(p, "");
-  r.LineCount = 10;
+  p.report.LineCount = 10;
 }
 
 void PrintEndOfReport(Program& p) {

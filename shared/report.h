@@ -23,8 +23,11 @@ void ClosePrinter(Program& p);
 
 void NewPage(Program& p);
 void EndPage(Program& p);
-// The heading: printer code, blank line, run date / company / page, module
-// title, report title, blank line, the program's column headings, blank line.
+// The heading of a page: a new page, the printer code, a blank line, run
+// date / company / page, module title, report title (5 lines).
+void PrintPageHeading(Program& p);
+// The heading of a listing: the page heading, a blank line, the program's
+// column headings, a blank line (counted as 10 lines).
 void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings);
 void PrintEndOfReport(Program& p);
 

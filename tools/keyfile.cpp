@@ -10,6 +10,7 @@
 
 #include "console/dates.h"
 #include "files/keyed.h"
+#include "files/record.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int kExitUsage = 2;
 constexpr const char* kUsage =
     "usage: keyfile info FILE\n"
     "       keyfile dump FILE\n"
+    "       keyfile show FILE LAYOUT\n"
     "       keyfile load FILE\n"
     "       keyfile create FILE --record-length N --blocks N [--header TEXT] [--date MM/DD/YY]\n"
     "       keyfile --help\n"
@@ -27,6 +29,11 @@ constexpr const char* kUsage =
     "  info    record length, records in use and capacity of a keyed file\n"
     "  dump    one line per record in key order: the key, a tab, the record;\n"
     "          bytes outside printable ASCII and the backslash are written \\xHH\n"
+    "  show    one line per record in key order: the key, then each field of the\n"
+    "          record layout named (a tab, name=value; repeated fields as\n"
+    "          name[i]=value), in the form a person types it: amounts with two\n"
+    "          decimals, dates MM/DD/YY; bytes written as by dump. Layouts:\n"
+    "          company-header ar-system customer sales-tax gl-distribution\n"
     "  load    adds the records given on standard input as lines of the dump's\n"
     "          form; each key is padded with blanks to 26 characters, as the\n"
     "          programs' keys are. Nothing is added when a line is bad.\n"
@@ -149,8 +156,8 @@ struct OpenKeyedFile {
   int handle = 0;
   int status = 0;
   OpenKeyedFile(const std::string& file, int mode) {
-    qm::InitFileServices(fs);
-    status = qm::OpenFile(fs, file, mode, handle);
+    status = qm::InitFileServices(fs);
+    if (status == 0) status = qm::OpenFile(fs, file, mode, handle);
   }
 };
 
@@ -162,17 +169,11 @@ int Info(const std::string& file) {
   int st = qm::FileInfo(f.fs, f.handle, info);
   if (st != 0 && st != qm::status::kFileEmpty) return FileError(file, st);
   if ((st = qm::ReadHeader(f.fs, f.handle, header)) != 0) return FileError(file, st);
-  const auto recordLength =
-      static_cast<unsigned char>(info[0]) | static_cast<unsigned char>(info[1]) << 8;
-  std::string text = header.substr(64);
-  text.erase(text.find_last_not_of(' ') + 1);
-  std::string date = header.substr(30, 8);
-  date.erase(date.find_last_not_of(' ') + 1);
-  std::cout << "record length: " << recordLength << "\n"
+  std::cout << "record length: " << qm::InfoRecordLength(info) << "\n"
             << "records in use: " << qm::InfoRecordsInUse(info) << "\n"
             << "capacity: " << qm::InfoCapacity(info) << "\n"
-            << "created: " << date << "\n"
-            << "header: " << text << "\n";
+            << "created: " << qm::InfoCreated(header) << "\n"
+            << "header: " << qm::InfoHeaderText(header) << "\n";
   return OutputWritten();
 }
 
@@ -191,12 +192,45 @@ int Dump(const std::string& file) {
   }
   if (st != qm::status::kNoNextKey && st != qm::status::kFileEmpty) return FileError(file, st);
   std::string info;
-  qm::FileInfo(f.fs, f.handle, info);
+  // Without the information block there is only no note below.
+  static_cast<void>(qm::FileInfo(f.fs, f.handle, info));
   const std::int64_t inUse = qm::InfoRecordsInUse(info);
   if (inUse > dumped) {
     std::cerr << "keyfile: " << file << ": " << inUse - dumped
               << " records under other key numbers are not shown\n";
   }
+  return OutputWritten();
+}
+
+// One record's fields as name=value, each after a tab.
+std::string ShownFields(const qm::RecordLayout& layout, std::string_view record) {
+  std::string line;
+  for (const qm::RecordField& f : layout.fields) {
+    for (int i = 0; i < f.occurs; ++i) {
+      line += '\t';
+      line += f.name;
+      if (f.occurs > 1) line += "[" + std::to_string(i) + "]";
+      line += '=';
+      line += Escaped(qm::FormatField(record, f, i));
+    }
+  }
+  return line;
+}
+
+int Show(const std::string& file, const std::string& layoutName) {
+  const qm::RecordLayout* layout = qm::FindRecordLayout(layoutName);
+  if (layout == nullptr) return BadUse("no record layout " + layoutName);
+  OpenKeyedFile f(file, qm::openmode::kReadOnly);
+  if (f.status != 0) return FileError(file, f.status);
+  std::string key;
+  qm::RecPtr ptr = 0;
+  int st = qm::FindKey(f.fs, f.handle, qm::findmode::kFirst, 1, key, ptr);
+  for (; st == 0; st = qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr)) {
+    std::string record;
+    if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+    std::cout << Escaped(key) << ShownFields(*layout, record) << '\n';
+  }
+  if (st != qm::status::kNoNextKey && st != qm::status::kFileEmpty) return FileError(file, st);
   return OutputWritten();
 }
 
@@ -278,6 +312,10 @@ int Run(const std::vector<std::string>& args) {
   const std::string& file = args[1];
   const std::vector<std::string> options(args.begin() + 2, args.end());
   if (command == "create") return Create(file, options);
+  if (command == "show") {
+    if (options.size() != 1) return BadUse("show takes a file and a record layout");
+    return Show(file, options[0]);
+  }
   if (!options.empty()) return BadUse("too many arguments");
   if (command == "info") return Info(file);
   if (command == "dump") return Dump(file);

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "files/ar_system.h"
@@ -20,38 +19,18 @@ namespace qm::arsetup_test {
 inline const std::string kCompany = "XY";
 inline const std::string kCompanyFile = "COMPANY.DXY";
 
-// A system directory beside the data holding an empty stand-in for the main
-// menu, so that the end of a program hands over to it.
-inline std::string MenuOnlySystemDir() {
-  const std::string dir = std::filesystem::current_path().string() + "/system";
-  std::filesystem::create_directories(dir);
-  testing::WriteWholeFile(dir + "/HALL8.OVL", "");
-  std::filesystem::permissions(dir + "/HALL8.OVL", std::filesystem::perms::owner_all);
-  return dir;
-}
-
-// The program as it was left, how it ended and every screen it showed (the
-// screens buffer is owned here because the console writes to it).
-struct SetupRun {
-  std::unique_ptr<std::string> screenBuffer = std::make_unique<std::string>();
-  Program p;
-  RunOutcome out;
-  const std::string& screens() const { return *screenBuffer; }
-};
+using SetupRun = testing::ProgramRun;
 
 // Runs a set-up program for company XY with the keys; the access level is the
-// one the menu would have left ("C" = signed on as controller).
+// one the menu would have left ("C" = signed on as controller). The end of
+// the program hands over to a stand-in for the main menu.
 inline SetupRun RunSetup(const ProgramBody& body, const std::string& keys,
                          const std::string& accessLevel = "C") {
-  SetupRun r;
-  r.p = testing::TestProgram(keys, r.screenBuffer.get());
-  r.p.systemDir = MenuOnlySystemDir();
-  r.p.common.CompanyId = kCompany;
-  r.p.common.ModuleCode = "AR";
-  r.p.common.ProgramTitle = "A/R SET-UP";
-  r.p.common.AccessLevel = accessLevel;
-  r.out = RunProgram(r.p, body);
-  return r;
+  return testing::RunInProcess(body, keys, [&](Program& p) {
+    p.systemDir = testing::StandInSystemDir();
+    testing::StartFromMenu(
+        p, {.company = kCompany, .programTitle = "A/R SET-UP", .accessLevel = accessLevel});
+  });
 }
 
 inline std::string CompanyHeader() {
@@ -84,12 +63,11 @@ constexpr int kTermsFields = 20;
 // opened.
 inline long long Capacity(const std::string& file) {
   FileServices fs;
-  InitFileServices(fs);
   int handle = 0;
   if (OpenFile(fs, file, openmode::kReadOnly, handle) != 0) return -1;
   std::string block;
   const int st = FileInfo(fs, handle, block);
-  CloseFile(fs, handle);
+  if (CloseFile(fs, handle) != 0) return -1;
   return st == 0 || st == status::kFileEmpty ? InfoCapacity(block) : -1;
 }
 
@@ -119,7 +97,7 @@ inline std::string HandBuiltDefaultRecord(const std::string& path, const CommonA
   auto put = [&](int position, std::string_view value) {
     r.replace(static_cast<std::size_t>(position - 1), value.size(), value);
   };
-  auto amount = [&](double value) { return PackAmount4(value, c); };
+  auto amount = [&](double value) { return PackAmount4(value, c.AmountConstants); };
   put(1, "AR");
   put(3, path);
   put(33, amount(50));  // automatic transactions

@@ -41,8 +41,8 @@ const std::string kOptionsAsShown = kPickNextStep + "{ENTER}{ENTER}";
 // Step 3: ACCEPT the file sizes.
 const std::string kCreateFiles = kPickNextStep + "{ENTER}";
 
-void MakeCompany() {
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"});
+void MakeSetUpCompany() {
+  testing::MakeCompany({.id = kCompany, .header = {.name = "SET-UP TEST CO"}});
 }
 
 SetupRun RunDuneKeys(const std::string& keys) {
@@ -72,10 +72,10 @@ void ExpectFilesHoldTheirCounts(const std::string& path, const ArFileCounts& cou
 
 TEST(Dune, DefaultInstallation) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   SetupRun r = RunDuneKeys(DiskSpaceKeys() + kOptionsAsShown + kCreateFiles);
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_TRUE(
       ScreenHas(r.screens(), "You will need 175104 bytes for your Accounts Receivable files"));
 
@@ -95,7 +95,7 @@ TEST(Dune, DefaultInstallation) {
 
 TEST(Dune, TypedDirectoryIsCreatedAndUsedAsAPlainPrefix) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   // "ardata" does not exist: PATH ardata/ NOT FOUND, create it (Y).
   SetupRun r = RunDuneKeys(kPickNextStep + "ardata{ENTER}Y{ENTER}" + FieldKeys(6, {}) + "{ENTER}" +
                            kOptionsAsShown + kCreateFiles);
@@ -108,7 +108,7 @@ TEST(Dune, TypedDirectoryIsCreatedAndUsedAsAPlainPrefix) {
 
 TEST(Dune, LargestCountsAreAcceptedAndOneMoreIsRefused) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   // Entry order: customers, transactions, sales tax, G/L accounts, G/L
   // transfers, automatic transactions.
   const std::array<int, 6> largest = {14440, 51948, 14760, 80000, 7812, 44444};
@@ -126,14 +126,14 @@ TEST(Dune, LargestCountsAreAcceptedAndOneMoreIsRefused) {
   ExpectFilesHoldTheirCounts(CurrentDirectoryPrefix(), counts);
   const std::string record = ArRecord();
   ASSERT_EQ(record.size(), 252u);
-  EXPECT_EQ(ArFileSize(record, arpos::kCustomerSize, r.p.common), 14440);
-  EXPECT_EQ(ArFileSize(record, arpos::kGlAccountSize, r.p.common), 80000);
-  EXPECT_EQ(ArFileSize(record, arpos::kAutoSize, r.p.common), 44444);
+  EXPECT_EQ(GetAmount(record, arfield::kCustomerSize), 14440);
+  EXPECT_EQ(GetAmount(record, arfield::kGlAccountSize), 80000);
+  EXPECT_EQ(GetAmount(record, arfield::kAutoSize), 44444);
 }
 
 TEST(Dune, OneCustomerStillReserves2048Bytes) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   // 2048 for the customers and the defaults of the other five.
   SetupRun r = RunDuneKeys(DiskSpaceKeys("", {{1, "1"}}) + kOptionsAsShown + kCreateFiles);
   EXPECT_TRUE(ScreenHas(r.screens(), "You will need 135168 bytes"));
@@ -142,7 +142,7 @@ TEST(Dune, OneCustomerStillReserves2048Bytes) {
 
 TEST(Dune, StepsMustRunInOrderAndLeavingHalfWayAsksFirst) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   const std::string keys =
       "{DOWN}{DOWN}{ENTER}{ENTER}"  // CREATE NEW DATA FILES first
       "{DOWN}{ENTER}{ENTER}"        // SET MODULE OPTIONS first
@@ -158,7 +158,7 @@ TEST(Dune, StepsMustRunInOrderAndLeavingHalfWayAsksFirst) {
   ASSERT_NE(optionsFirst, std::string::npos);
   EXPECT_LT(diskFirst, optionsFirst);
   EXPECT_TRUE(ScreenHas(s, "Do you want to end the program (Y/N):"));
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_EQ(ArInstallFlag(), 'N');
   EXPECT_EQ(r.p.common.ModuleCode, "MI");
   EXPECT_EQ(ArRecord(), "");
@@ -166,10 +166,10 @@ TEST(Dune, StepsMustRunInOrderAndLeavingHalfWayAsksFirst) {
 
 TEST(Dune, LeavingBeforeAnyStepResetsTheFlagWithoutAsking) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   SetupRun r = RunDuneKeys("{ESC}");
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_FALSE(ScreenHas(r.screens(), "Do you want to end the program"));
   EXPECT_EQ(ArInstallFlag(), 'N');
   EXPECT_EQ(r.p.common.ModuleCode, "MI");
@@ -177,34 +177,26 @@ TEST(Dune, LeavingBeforeAnyStepResetsTheFlagWithoutAsking) {
 
 TEST(Dune, InstallationBrokenOffLeavesCAndTheNextOneIsRefused) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   // The keys run out at the list after step 1: the run stops there.
   SetupRun first = RunDuneKeys(DiskSpaceKeys());
-  EXPECT_EQ(first.out.kind, RunOutcome::kKeysExhausted);
+  EXPECT_EQ(first.outcome.kind, RunOutcome::kKeysExhausted);
   EXPECT_EQ(ArInstallFlag(), 'C');
 
   SetupRun second = RunDuneKeys("{ENTER}");
   EXPECT_TRUE(ScreenHas(second.screens(), second.p.common.InstallBusyText));
-  EXPECT_EQ(second.out.next, "HALL8.OVL");
+  EXPECT_EQ(second.outcome.next, "HALL8.OVL");
   EXPECT_EQ(ArInstallFlag(), 'N');
 }
 
 TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   std::filesystem::create_directory("ws");
   testing::WriteWholeFile("ARTXT.DXY", "ws/\n10\n20\n30\n40\n50\n60\n");
   // A customer file of an earlier attempt that holds a record.
   ASSERT_EQ(CreateFile("ws/ARMST000.DXY", testing::kRunDate, 256, 16, "OLD"), 0);
-  {
-    FileServices fs;
-    InitFileServices(fs);
-    int handle = 0;
-    ASSERT_EQ(OpenFile(fs, "ws/ARMST000.DXY", openmode::kShared, handle), 0);
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, handle, 1, std::string(26, 'K'), ptr, "OLD CUSTOMER"), 0);
-    CloseFile(fs, handle);
-  }
+  testing::AddRecords("ws/ARMST000.DXY", {{std::string(26, 'K'), "OLD CUSTOMER"}});
   // Review the worksheet figures? N (the preset). At CUSTOMER MASTER ...
   // ALREADY EXISTS, DELETE? N (the preset).
   SetupRun r = RunDuneKeys(kPickNextStep + "{ENTER}" + kOptionsAsShown + kCreateFiles + "{ENTER}");
@@ -213,9 +205,9 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   EXPECT_EQ(testing::ReadKeyedRecord("ws/ARMST000.DXY", std::string(26, 'K')), "OLD CUSTOMER");
   ExpectFilesHoldTheirCounts("ws/", ArFileCounts{10, 20, 30, 40, 50, 60});
   const std::string record = ArRecord();
-  EXPECT_EQ(ArDataPath(record), "ws/");
-  EXPECT_EQ(ArFileSize(record, arpos::kGlAccountSize, r.p.common), 40);
-  EXPECT_EQ(ArFileSize(record, arpos::kGlTransferSize, r.p.common), 50);
+  EXPECT_EQ(DataPathOf(record), "ws/");
+  EXPECT_EQ(GetAmount(record, arfield::kGlAccountSize), 40);
+  EXPECT_EQ(GetAmount(record, arfield::kGlTransferSize), 50);
   EXPECT_EQ(ArInstallFlag(), 'Y');
 }
 
@@ -223,7 +215,7 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
 // and the installation goes back to its first step for the path.
 TEST(Dune, WorksheetDirectoryThatHasGoneIsAskedForAgain) {
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   testing::WriteWholeFile("ARTXT.DXY", "gone/\n10\n20\n30\n40\n50\n60\n");
   SetupRun r = RunDuneKeys(kPickNextStep + "{ENTER}" + kOptionsAsShown + kCreateFiles + "{ENTER}");
   EXPECT_TRUE(ScreenHas(r.screens(), "PATH gone/ NOT FOUND"));
@@ -240,11 +232,12 @@ TEST(Dune, SystemRecordOfAnEarlierInstallationIsReplaced) {
   ArOptions old;
   old.controllerPassword = "OLDBOSS ";
   old.ageingPeriod = 60;
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"},
-                           {{"AR", NewArRecord("old/", ArFileCounts{1, 1, 1, 1, 1, 1}, old,
-                                               FreshCommonArea(testing::kRunDate))}});
+  testing::MakeCompany({.id = kCompany,
+                        .header = {.name = "SET-UP TEST CO"},
+                        .records = {{"AR", testing::NewArRecordForTest(
+                                               "old/", ArFileCounts{1, 1, 1, 1, 1, 1}, old)}}});
   SetupRun r = RunDuneKeys(DiskSpaceKeys() + kOptionsAsShown + kCreateFiles);
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   EXPECT_EQ(ArRecord(), HandBuiltDefaultRecord(CurrentDirectoryPrefix(), r.p.common));
   EXPECT_EQ(testing::ReadAllRecords(arsetup_test::kCompanyFile).size(), 2u);  // "AR" and "CO"
   EXPECT_EQ(ArInstallFlag(), 'Y');
@@ -253,26 +246,65 @@ TEST(Dune, SystemRecordOfAnEarlierInstallationIsReplaced) {
 TEST(Dune, OptionErrorsRestartAtTheFirstFieldAndTermsErrorsStandOnRow20) {
   {
     ScopedDataDir dir;
-    MakeCompany();
+    MakeSetUpCompany();
     // Options: N at ACCEPT, a starting number above the ending number, then
     // ENTER on the message: the edit starts again at the first field.
     SetupRun options = RunDuneKeys(
         DiskSpaceKeys() + kPickNextStep + "N{ENTER}" +
         FieldKeys(arsetup_test::kInstallationOptionFields, {{10, "500"}, {11, "400"}}) + "{ENTER}");
-    EXPECT_EQ(options.out.kind, RunOutcome::kKeysExhausted);
+    EXPECT_EQ(options.outcome.kind, RunOutcome::kKeysExhausted);
     EXPECT_TRUE(ScreenHas(options.screens(), "INVOICE NUMBER ERROR"));
     EXPECT_EQ(CursorOf(options.p), FieldCursor(3, 28));
   }
   // A broken-off run leaves the installation marked as under way: the terms
   // are tried on a company of their own.
   ScopedDataDir dir;
-  MakeCompany();
+  MakeSetUpCompany();
   // Terms: discount days above due days for code 1 (fields 7 and 8).
   SetupRun terms = RunDuneKeys(DiskSpaceKeys() + kPickNextStep + "{ENTER}N{ENTER}" +
                                FieldKeys(arsetup_test::kTermsFields, {{7, "20"}, {8, "15"}}));
-  EXPECT_EQ(terms.out.kind, RunOutcome::kKeysExhausted);
+  EXPECT_EQ(terms.outcome.kind, RunOutcome::kKeysExhausted);
   EXPECT_NE(testing::Row(terms.p, 24).find("DISCOUNT DAYS MUST BE LESS THAN DUE DAYS."),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The installation list at the start, on the step to run first.
+TEST(Dune, TheInstallationListOpensOnTheFirstStep) {
+  ScopedDataDir dir;
+  MakeSetUpCompany();
+  const SetupRun r = RunDuneKeys("");
+  EXPECT_EQ(testing::ScreenLines(r.lastScreen()), testing::Expected(R"(
+
+ DUNE V4.20                        A/R SET-UP
+
+
+
+
+                   ┌──────── INSTALLATION OPTIONS ─────────┐
+                   │ CALCULATE DISK SPACE REQUIREMENTS     │
+                   │ SET MODULE OPTIONS                    │
+                   │ CREATE NEW DATA FILES                 │
+                   └───────────────────────────────────────┘
+
+
+
+
+
+
+
+
+
+
+
+
+
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ std::string StoredRecord() {
   o.controllerPassword = "BOSS    ";
   o.discountDays[4] = 10;
   o.dueDays[4] = 25;
-  return NewArRecord("ardata/", ArFileCounts{}, o, FreshCommonArea(testing::kRunDate));
+  return testing::NewArRecordForTest("ardata/", ArFileCounts{}, o);
 }
 void MakeCompanyWithArRecord() {
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "OPTIONS TEST CO"},
-                           {{"AR", StoredRecord()}});
+  testing::MakeCompany(
+      {.id = kCompany, .header = {.name = "OPTIONS TEST CO"}, .records = {{"AR", StoredRecord()}}});
 }
 
 SetupRun RunGownKeys(const std::string& keys, const std::string& accessLevel = "C") {
@@ -86,7 +86,7 @@ TEST(Gown, EachRefusedOptionShowsItsMessageAndPutsTheCursorOnItsField) {
     MakeCompanyWithArRecord();
     // ENTER on the message; the keys then run out in the field named.
     SetupRun r = RunGownKeys(EditOptions(c.typed) + "{ENTER}");
-    EXPECT_EQ(r.out.kind, RunOutcome::kKeysExhausted) << c.message;
+    EXPECT_EQ(r.outcome.kind, RunOutcome::kKeysExhausted) << c.message;
     EXPECT_TRUE(ScreenHas(r.screens(), c.message)) << c.message;
     EXPECT_EQ(CursorOf(r.p), FieldCursor(c.row, c.col)) << c.message;
     EXPECT_EQ(ArRecord(), StoredRecord()) << c.message;
@@ -138,7 +138,7 @@ TEST(Gown, PasswordsAreStoredInCapitalsAndCheckedExactly) {
       kDisplay + "chief{ENTER}{ENTER}" + "CHIEF{ENTER}" + kAccept + kAccept + kQuit, "O");
   EXPECT_TRUE(ScreenHas(op.screens(), "INVALID PASSWORD"));
   EXPECT_FALSE(ScreenHas(op.screens(), "ACCESS DENIED"));
-  EXPECT_EQ(op.out.next, "HALL8.OVL");
+  EXPECT_EQ(op.outcome.next, "HALL8.OVL");
 
   // Signed on where no password was asked (the operator password is blank),
   // the controller password set is still asked for.
@@ -147,7 +147,7 @@ TEST(Gown, PasswordsAreStoredInCapitalsAndCheckedExactly) {
 
   SetupRun denied = RunGownKeys(kDisplay + "a{ENTER}{ENTER}b{ENTER}{ENTER}c{ENTER}{ENTER}", "O");
   EXPECT_TRUE(ScreenHas(denied.screens(), "ACCESS DENIED"));
-  EXPECT_EQ(denied.out.kind, RunOutcome::kHandOver);
+  EXPECT_EQ(denied.outcome.kind, RunOutcome::kHandOver);
 }
 
 TEST(Gown, EscOnTheTermsScreenDropsTheUnsavedOptionChanges) {
@@ -156,7 +156,7 @@ TEST(Gown, EscOnTheTermsScreenDropsTheUnsavedOptionChanges) {
   // Ageing period 45 accepted on the options screen, then ESC at the terms
   // ACCEPT: the options display shows the stored 30 again.
   SetupRun r = RunGownKeys(EditOptions({{8, "45"}}) + kAccept + "{ESC}");
-  EXPECT_EQ(r.out.kind, RunOutcome::kKeysExhausted);
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kKeysExhausted);
   const std::string ageing = testing::Row(r.p, 14).substr(27, 3);
   EXPECT_EQ(ageing.find("45"), std::string::npos) << ageing;
   EXPECT_NE(ageing.find("30"), std::string::npos) << ageing;
@@ -167,9 +167,10 @@ TEST(Gown, ChecksRunOnlyAfterAnEdit) {
   ScopedDataDir dir;
   // A new installation's code 4 dates of 0 pass when the terms are only
   // displayed and accepted.
-  testing::MakeCompanyFile(
-      kCompany, CompanyHeaderFields{.name = "X"},
-      {{"AR", NewArRecord("./", ArFileCounts{}, ArOptions{}, FreshCommonArea(testing::kRunDate))}});
+  testing::MakeCompany(
+      {.id = kCompany,
+       .header = {.name = "X"},
+       .records = {{"AR", testing::NewArRecordForTest("./", ArFileCounts{}, ArOptions{})}}});
   const std::string before = ArRecord();
   SetupRun r = RunGownKeys(kDisplay + kAccept + kAccept + kQuit);
   EXPECT_FALSE(ScreenHas(r.screens(), "RANGE OF 1-30."));
@@ -178,10 +179,10 @@ TEST(Gown, ChecksRunOnlyAfterAnEdit) {
 
 TEST(Gown, MissingSystemRecordEndsTheProgram) {
   ScopedDataDir dir;
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "X"});
+  testing::MakeCompany({.id = kCompany, .header = {.name = "X"}});
   SetupRun r = RunGownKeys("{ENTER}");
   EXPECT_TRUE(ScreenHas(r.screens(), "COMPANY FILE HEADER FOR XY"));
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
 }
 
 // Neither set-up program works on a company file it cannot use: it says so
@@ -199,8 +200,8 @@ TEST(SetUp, MissingOrDamagedCompanyFileEndsWithAMessage) {
     ScopedDataDir dir;
     if (c.damaged) testing::WriteWholeFile(arsetup_test::kCompanyFile, garbage);
     SetupRun r = RunSetup(c.program, "{ENTER}");
-    EXPECT_EQ(r.out.kind, RunOutcome::kHandOver) << c.what;
-    EXPECT_EQ(r.out.next, "HALL8.OVL") << c.what;
+    EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver) << c.what;
+    EXPECT_EQ(r.outcome.next, "HALL8.OVL") << c.what;
     EXPECT_TRUE(ScreenHas(r.screens(), "COMPANY FILE FOR XY NOT FOUND OR EMPTY")) << c.what;
     if (c.damaged)
       EXPECT_EQ(testing::ReadWholeFile(arsetup_test::kCompanyFile), garbage) << c.what;
@@ -215,9 +216,9 @@ TEST(SetUp, MissingOrDamagedCompanyFileEndsWithAMessage) {
 TEST(Gown, ShortSystemRecordIsRewrittenAtFullLength) {
   ScopedDataDir dir;
   const std::string shortRecord = "ARardata/";
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "X"}, {{"AR", shortRecord}});
+  testing::MakeCompany({.id = kCompany, .header = {.name = "X"}, .records = {{"AR", shortRecord}}});
   SetupRun r = RunGownKeys(kDisplay + kAccept + kAccept + kQuit);
-  EXPECT_EQ(r.out.next, "HALL8.OVL");
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
   const std::string record = ArRecord();
   ASSERT_EQ(record.size(), 252u);
   EXPECT_EQ(record.substr(0, shortRecord.size()), shortRecord);
@@ -229,7 +230,7 @@ TEST(Gown, ShortSystemRecordIsRewrittenAtFullLength) {
 // record differs in exactly those fields.
 TEST(SetUp, InstallThenChangeOptions) {
   ScopedDataDir dir;
-  testing::MakeCompanyFile(kCompany, CompanyHeaderFields{.name = "SET-UP TEST CO"});
+  testing::MakeCompany({.id = kCompany, .header = {.name = "SET-UP TEST CO"}});
   RunSetup(RunDune, "{ENTER}ardata{ENTER}Y{ENTER}" + FieldKeys(6, {}) +
                         "{ENTER}"
                         "{ENTER}{ENTER}{ENTER}"
@@ -244,6 +245,73 @@ TEST(SetUp, InstallThenChangeOptions) {
   expected = WithField(expected, 218, " 5");
   expected = WithField(expected, 228, "20");
   EXPECT_EQ(ArRecord(), expected);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The two option screens as the controller sees them: every label and the
+// values of the stored record in place.
+TEST(Gown, TheOptionScreensShowTheStoredValues) {
+  ScopedDataDir dir;
+  MakeCompanyWithArRecord();
+  const SetupRun options = RunGownKeys(kDisplay);
+  EXPECT_EQ(testing::ScreenLines(options.lastScreen()), testing::Expected(R"(
+
+ GOWN M4.20                        A/R SET-UP
+
+
+
+A/R PASSWORDS                        SERVICE CHARGE OPTIONS
+    CONTROLLER...........: BOSS           TYPE OF CUSTOMERS........: 0
+    OPERATOR.............:                MINIMUM SERVICE CHARGE...:     0.00
+REPORT TO G/L.(Y/N)......: N              INCLUDE PAST SVC.CHG.....: Y
+ALLOW CHANGES/DELETIONS..: Y              AVG DAILY OR ENDING BAL..: E
+FORCE CONTROL REPORTS....: N         SERVICE CHARGE PERCENTAGES
+DATA FILE GENERATION.....:   0            CODE 0...................:   0.00
+CONSOLIDATE A/R TRANS....: N              CODE 1...................:   0.00
+LENGTH OF AGEING PERIOD..:  30            CODE 2...................:   0.00
+INVOICE NUMBERING OPTIONS                 CODE 3...................:   0.00
+    AUTO NUMBERING (Y/N).: Y
+    STARTING NUMBER......:      1    USE INVENTORY IN S/I..........: N
+    ENDING NUMBER........: 999999
+    RESET NUMBER.........:      1
+
+
+
+
+ACCEPT (Y/N): Y
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+  const SetupRun terms = RunGownKeys(kDisplay + kAccept);
+  EXPECT_EQ(testing::ScreenLines(terms.lastScreen()), testing::Expected(R"(
+
+ GOWN M4.20                        A/R SET-UP
+
+
+
+PAYMENT TERMS OPTIONS
+
+ TERMS CODE 0                     TERMS CODE 3
+    DESCRIPTION....: 2/10,NET 30       DESCRIPTION....: 2/10,NET 30
+    DISCOUNT %.....:   2.00            DISCOUNT %.....:   2.00
+    DISCOUNT DAYS..: 10                DISCOUNT DAYS..: 10
+    DUE DAYS......:  30                DUE DAYS.......: 30
+ TERMS CODE 1                     TERMS CODE 4  * FOR SPECIAL USE *
+    DESCRIPTION....: 2/10,NET 30       DESCRIPTION....:
+    DISCOUNT %.....:   2.00            DISCOUNT %.....:   0.00
+    DISCOUNT DAYS..: 10                DISCOUNT DATE..: 10
+    DUE DAYS.......: 30                DUE DATE.......: 25
+ TERMS CODE 2
+    DESCRIPTION....: 2/10,NET 30
+    DISCOUNT %.....:   2.00
+    DISCOUNT DAYS..: 10
+    DUE DAYS.......: 30
+
+ACCEPT (Y/N): Y
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "arsetup/option_screens.h"
+#include "arsetup/gown.h"
 
 namespace qm {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "tests/console/screen_check.h"
+#include "tests/support/testing.h"
 
 namespace qm {
 namespace {

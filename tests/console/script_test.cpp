@@ -3,7 +3,7 @@
 
 #include "console/console.h"
 #include "console/dates.h"
-#include "tests/console/screen_check.h"
+#include "tests/support/testing.h"
 
 namespace qm {
 namespace {

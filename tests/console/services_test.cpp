@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "console/disk.h"
 #include "console/keys.h"
-#include "tests/console/screen_check.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -194,25 +193,21 @@ TEST(RunExternal, RunsAProgramOfTheSystemDirectoryAndReturnsItsStatus) {
 namespace qm {
 namespace {
 
-TEST(CompanyList, ListsCompanyFilesByIdOrSaysThereAreNone) {
-  testing::ScopedDataDir dir;
+TEST(CompanyList, ListsTheCompaniesGivenOrSaysThereAreNone) {
   std::string screens;
   Console empty = HeadlessConsole("{ENTER}", &screens);
   std::string id = "  ";
-  EXPECT_EQ(ShowCompanyList(empty, id), key::kListBack);
+  EXPECT_EQ(ShowCompanyList(empty, {}, id), key::kListBack);
   EXPECT_TRUE(testing::ScreenHas(testing::SplitScreens(screens).at(0), "NO COMPANIES ON FILE"));
 
-  testing::MakeCompanyFile("QQ", {.name = "QUEEN STREET CAFE"});
-  testing::MakeCompanyFile("AB", {.name = "ABBEY ROAD SUPPLY"});
-  testing::WriteWholeFile("COMPANY.Dab", "not a company: the ID is not two capitals");
   screens.clear();
   Console two = HeadlessConsole("{DOWN}{ENTER}", &screens);
-  EXPECT_EQ(ShowCompanyList(two, id), 0);
+  EXPECT_EQ(ShowCompanyList(two, {{"AB", "ABBEY ROAD SUPPLY"}, {"QQ", "QUEEN STREET CAFE"}}, id),
+            0);
   EXPECT_EQ(id, "QQ");
   const std::string first = testing::SplitScreens(screens).at(0);
   EXPECT_TRUE(testing::ScreenHas(first, " AB - ABBEY ROAD SUPPLY")) << first;
   EXPECT_TRUE(testing::ScreenHas(first, " QQ - QUEEN STREET CAFE")) << first;
-  EXPECT_FALSE(testing::ScreenHas(first, "not a company"));
 }
 
 }  // namespace

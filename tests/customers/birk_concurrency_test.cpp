@@ -48,9 +48,10 @@ class PipedBirk {
     ::unsetenv("QM_KEYS_FD");
     ::unsetenv("QM_SCREENS_FD");
     keysIn_ = fds[0];
-    program_ = testing::BirkProgram("");
+    program_ = testing::TestProgram("");
+    testing::StartCustomerMaintenance(program_);
     program_.console = std::move(console);
-    thread_ = std::thread([this] { outcome_ = testing::RunBirkWith(program_); });
+    thread_ = std::thread([this] { outcome_ = RunProgram(program_, RunBirk); });
   }
   ~PipedBirk() {
     Finish();

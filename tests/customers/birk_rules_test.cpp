@@ -7,6 +7,8 @@
 namespace qm {
 namespace {
 
+using testing::ProgramRun;
+
 using testing::BuiltRecord;
 using testing::CustomerRecord;
 
@@ -24,31 +26,21 @@ bool AnyScreenHas(const std::string& screens, std::string_view text) {
   return testing::ScreenHas(screens, text);
 }
 
-struct BirkRun {
-  RunOutcome outcome;
-  std::string screens;
-  std::string passed;
-};
-
-BirkRun RunBirk(const std::string& keys, const std::function<void(Program&)>& setUp = {}) {
-  BirkRun run;
-  Program p = testing::BirkProgram(keys, &run.screens);
-  if (setUp) setUp(p);
-  run.outcome = testing::RunBirkWith(p);
-  run.passed = p.common.PassedCustomerId;
-  return run;
+ProgramRun RunBirk(const std::string& keys, const std::function<void(Program&)>& setUp = {}) {
+  return testing::RunCustomerMaintenance(keys, setUp);
 }
 
 TEST(BirkRules, WithoutChangesAllowedEveryAnswerIsRefused) {
   testing::ScopedDataDir dir;
-  testing::ArCompanySpec spec;
+  testing::ArData spec;
   spec.options.allowChanges = 0;
   testing::MakeArCompany(spec);
   testing::PutCustomerRecord(Customer1(0, 0));
   for (const char* answer : {"Y", "N", "D"}) {
     // The message, then straight back to the ID prompt, where ESC ends.
-    const BirkRun run = RunBirk("N{ENTER}C1{ENTER}" + std::string(answer) + "{ENTER}{ENTER}{ESC}");
-    EXPECT_TRUE(AnyScreenHas(run.screens, "CHANGES AND DELETIONS NOT ALLOWED!")) << answer;
+    const ProgramRun run =
+        RunBirk("N{ENTER}C1{ENTER}" + std::string(answer) + "{ENTER}{ENTER}{ESC}");
+    EXPECT_TRUE(AnyScreenHas(run.screens(), "CHANGES AND DELETIONS NOT ALLOWED!")) << answer;
     EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver) << answer;
     EXPECT_EQ(CustomerRecord("C1"), Customer1(0, 0)) << answer;
   }
@@ -71,10 +63,10 @@ TEST(BirkRules, ACustomerOwingAnythingIsNotDeleted) {
     testing::MakeArCompany();
     testing::PutCustomerRecord(Customer1(c.balance, c.balanceForward));
     // D; when refused the accept prompt comes again, and ESC leaves it.
-    const BirkRun run = RunBirk(c.deleted ? "N{ENTER}C1{ENTER}D{ENTER}Y{ENTER}{ESC}"
-                                          : "N{ENTER}C1{ENTER}D{ENTER}{ENTER}{ESC}{ESC}");
+    const ProgramRun run = RunBirk(c.deleted ? "N{ENTER}C1{ENTER}D{ENTER}Y{ENTER}{ESC}"
+                                             : "N{ENTER}C1{ENTER}D{ENTER}{ENTER}{ESC}{ESC}");
     EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver) << c.balanceForward;
-    EXPECT_EQ(AnyScreenHas(run.screens, "CANNOT DELETE! - CURRENT BALANCE NOT EQUAL TO ZERO!"),
+    EXPECT_EQ(AnyScreenHas(run.screens(), "CANNOT DELETE! - CURRENT BALANCE NOT EQUAL TO ZERO!"),
               !c.deleted);
     EXPECT_EQ(CustomerRecord("C1").empty(), c.deleted) << c.balance << " " << c.balanceForward;
   }
@@ -92,7 +84,7 @@ TEST(BirkRules, NothingSavedWritesAndPrintsNothing) {
   // With the control report on: C1 accepted unchanged; a new customer
   // abandoned with D at its accept prompt; another with ESC in its screen;
   // a third refused at the add question.
-  const BirkRun run =
+  const ProgramRun run =
       RunBirk("{ENTER}{ENTER}C1{ENTER}{ENTER}" + std::string("C2{ENTER}{ENTER}") + fields17 +
               "D{ENTER}" + "C3{ENTER}{ENTER}AB{ESC}" + "C4{ENTER}N{ENTER}" + "{ESC}");
   EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
@@ -103,11 +95,11 @@ TEST(BirkRules, NothingSavedWritesAndPrintsNothing) {
 
 TEST(BirkRules, ForcedControlReportAsksOnlyForThePaper) {
   testing::ScopedDataDir dir;
-  testing::ArCompanySpec spec;
+  testing::ArData spec;
   spec.options.forceControlReports = -1;
   testing::MakeArCompany(spec);
-  const BirkRun forced = RunBirk("{ENTER}{ESC}");
-  const auto screens = testing::SplitScreens(forced.screens);
+  const ProgramRun forced = RunBirk("{ENTER}{ESC}");
+  const auto screens = forced.screenList();
   ASSERT_FALSE(screens.empty());
   EXPECT_FALSE(testing::ScreenHas(screens[0], "PRINT CONTROL REPORT"));
   EXPECT_TRUE(testing::ScreenHas(screens[0],
@@ -119,8 +111,8 @@ TEST(BirkRules, PaperPromptWithoutEscTextWhenTheReportIsAsked) {
   testing::ScopedDataDir dir;
   testing::MakeArCompany();
   // ESC at the paper prompt goes back to the question.
-  const BirkRun run = RunBirk("{ENTER}{ESC}N{ENTER}{ESC}");
-  const auto screens = testing::SplitScreens(run.screens);
+  const ProgramRun run = RunBirk("{ENTER}{ESC}N{ENTER}{ESC}");
+  const auto screens = run.screenList();
   ASSERT_GE(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[1], "SET PAPER AT TOP OF FORM - PRESS 'ENTER'"));
   EXPECT_FALSE(testing::ScreenHas(screens[1], "'ENTER'      ('ESC' TO END)"));
@@ -135,16 +127,16 @@ TEST(BirkRules, StartsOnThePassedCustomerAndPassesTheLastOneOn) {
   testing::WriteWholeFile("system/KELP8.OVL", "");
   // The passed customer is shown at once; ESC at its accept prompt, then F3
   // and the first next program.
-  const BirkRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}", [](Program& p) {
+  const ProgramRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}", [](Program& p) {
     p.common.PassedCustomerId = "C1";
     p.common.NextProgramFile(1) = "KELP8.OVL";
     p.common.NextProgramTitle(1) = "A - APPLY OPEN CREDITS";
   });
-  const auto screens = testing::SplitScreens(run.screens);
+  const auto screens = run.screenList();
   ASSERT_GE(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[2], "CUSTOMER NAME.....: FIRST CUSTOMER"));
   EXPECT_EQ(run.outcome.next, "KELP8.OVL");
-  EXPECT_EQ(run.passed, "C1    ");
+  EXPECT_EQ(run.p.common.PassedCustomerId, "C1    ");
 }
 
 // A next program that is missing sends the user to the main menu, so nothing
@@ -153,14 +145,14 @@ TEST(BirkRules, NothingIsPassedWhenTheNextProgramIsMissing) {
   testing::ScopedDataDir dir;
   testing::MakeArCompany();
   testing::PutCustomerRecord(Customer1(0, 0));
-  const BirkRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}{ENTER}", [](Program& p) {
+  const ProgramRun run = RunBirk("N{ENTER}{ESC}{F3}{ENTER}{ENTER}", [](Program& p) {
     p.common.PassedCustomerId = "C1";
     p.common.NextProgramFile(1) = "KELP8.OVL";
     p.common.NextProgramTitle(1) = "A - APPLY OPEN CREDITS";
   });
-  EXPECT_TRUE(AnyScreenHas(run.screens, "PROGRAM NOT FOUND"));
+  EXPECT_TRUE(AnyScreenHas(run.screens(), "PROGRAM NOT FOUND"));
   EXPECT_EQ(run.outcome.next, "HALL8.OVL");
-  EXPECT_EQ(run.passed, "");
+  EXPECT_EQ(run.p.common.PassedCustomerId, "");
 }
 
 // Each check of a new customer: the bad value typed in its field, the
@@ -199,8 +191,8 @@ TEST(BirkRules, EditingResumesAtTheFieldOfTheFailedCheck) {
     const std::string toTheEnd = testing::Repeat("{ENTER}", kFields - c.field + 1);
     const std::string keys = "N{ENTER}C9{ENTER}{ENTER}" + testing::Repeat("{ENTER}", c.field - 1) +
                              c.bad + toTheEnd + "{ENTER}" + c.fix + toTheEnd + "{ENTER}{ESC}";
-    const BirkRun run = RunBirk(keys);
-    EXPECT_TRUE(AnyScreenHas(run.screens, c.message)) << c.message;
+    const ProgramRun run = RunBirk(keys);
+    EXPECT_TRUE(AnyScreenHas(run.screens(), c.message)) << c.message;
     EXPECT_EQ(run.outcome.next, "HALL8.OVL") << c.message;
     Customer expected = testing::NewCustomer("C9");
     c.fixed(expected);
@@ -221,7 +213,8 @@ TEST(BirkRules, MissingOrDamagedFilesEndTheProgramWithAMessage) {
          std::filesystem::remove("COMPANY.DXY");
          CompanyHeaderFields header;
          header.name = testing::kCompanyName;
-         testing::MakeCompanyFile(testing::kCompany, header, {}, "NNYNNNNN");
+         testing::MakeCompany(
+             {.id = testing::kCompany, .header = header, .moduleFlags = "NNYNNNNN", .records = {}});
        }},
       {"ACCOUNTS RECEIVABLE MASTER FILE FOR XY NOT FOUND OR EMPTY",
        [] { std::filesystem::remove(testing::kCustomerFile); }},
@@ -233,8 +226,8 @@ TEST(BirkRules, MissingOrDamagedFilesEndTheProgramWithAMessage) {
     testing::ScopedDataDir dir;
     testing::MakeArCompany();
     c.damage();
-    const BirkRun run = RunBirk("{ENTER}");
-    EXPECT_TRUE(AnyScreenHas(run.screens, c.message)) << c.message;
+    const ProgramRun run = RunBirk("{ENTER}");
+    EXPECT_TRUE(AnyScreenHas(run.screens(), c.message)) << c.message;
     EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver) << c.message;
     EXPECT_EQ(run.outcome.next, "HALL8.OVL") << c.message;
     EXPECT_EQ(testing::ReadWholeFile("PRINTER.TXT"), "");
@@ -243,24 +236,64 @@ TEST(BirkRules, MissingOrDamagedFilesEndTheProgramWithAMessage) {
 
 TEST(BirkRules, FullCustomerFile) {
   testing::ScopedDataDir dir;
-  testing::ArCompanySpec spec;
+  testing::ArData spec;
   spec.customerCapacity = 9;  // full once 2 records are in use
   testing::MakeArCompany(spec);
   testing::PutCustomerRecord(Customer1(0, 0));
   // The add that fills the file stands; the program then ends.
   std::string keys = "N{ENTER}C2{ENTER}{ENTER}SECOND{ENTER}";
   for (int i = 0; i < 16; ++i) keys += "{ENTER}";
-  const BirkRun filled = RunBirk(keys + "{ENTER}{ENTER}");
-  EXPECT_TRUE(AnyScreenHas(filled.screens, "ACCOUNTS RECEIVABLE MASTER FILE FOR XY"));
+  const ProgramRun filled = RunBirk(keys + "{ENTER}{ENTER}");
+  EXPECT_TRUE(AnyScreenHas(filled.screens(), "ACCOUNTS RECEIVABLE MASTER FILE FOR XY"));
   EXPECT_EQ(filled.outcome.next, "HALL8.OVL");
   EXPECT_EQ(CustomerRecord("C2").substr(6, 6), "SECOND");
   // Full at start: a message, changes still possible, adding refused.
-  const BirkRun full = RunBirk("{ENTER}N{ENTER}C3{ENTER}{ENTER}{ENTER}{ESC}");
+  const ProgramRun full = RunBirk("{ENTER}N{ENTER}C3{ENTER}{ENTER}{ENTER}{ESC}");
   EXPECT_TRUE(
-      AnyScreenHas(full.screens, "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED"));
-  EXPECT_TRUE(AnyScreenHas(full.screens, "FILE IS FULL - NO ADDITIONS ALLOWED!"));
+      AnyScreenHas(full.screens(), "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED"));
+  EXPECT_TRUE(AnyScreenHas(full.screens(), "FILE IS FULL - NO ADDITIONS ALLOWED!"));
   EXPECT_EQ(full.outcome.next, "HALL8.OVL");
   EXPECT_EQ(CustomerRecord("C3"), "");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A customer on file as the bookkeeper sees it, waiting at ACCEPT.
+TEST(BirkScreens, ACustomerOnFileIsShownWholeWithItsBalance) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  testing::PutCustomerRecord(Customer1(123456, 0));
+  const ProgramRun run = RunBirk("N{ENTER}C1{ENTER}");
+  EXPECT_EQ(testing::ScreenLines(run.lastScreen()), testing::Expected(R"(
+
+ BIRK M4.20                   CUSTOMER MAINTENANCE
+
+
+
+
+CUSTOMER ID.: C1       ('ESC' TO END)         CURRENT BALANCE...:     1234.56
+
+CUSTOMER NAME.....: FIRST CUSTOMER            DATE LAST DEBIT...:
+ADDRESS...........:                           AMOUNT LAST DEBIT.:        0.00
+ADDRESS...........:                           Y.T.D. DEBITS.....:        0.00
+ADDRESS...........:                           DATE LAST CREDIT..:
+TELEPHONE.........:                           AMOUNT LAST CREDIT:        0.00
+ACCOUNT TYPE (R/B): B                         Y.T.D. CREDITS....:        0.00
+SERVICE CHG. CODE.: 0
+TERMS CODE........: 0                         CURRENT ACTIVITY..:     1234.56
+SALES TAX CODE....:   0                         1 -  30.........:        0.00
+DISCOUNT PERCENT..:   0.00                     31 -  60.........:        0.00
+CREDIT LIMIT......:        0.00               OVER  60..........:        0.00
+
+                                              BALANCE FORWARD...:        0.00
+
+
+ACCEPT (Y/N):   Y (D=DELETE)
+ ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ class BirkSession : public ::testing::Test {
   std::string screens;
   void SetUp() override { testing::MakeArCompany(); }
   RunOutcome Run(const std::string& keys) {
-    Program p = testing::BirkProgram(keys, &screens);
-    const RunOutcome out = testing::RunBirkWith(p);
-    passed = p.common.PassedCustomerId;
-    return out;
+    const testing::ProgramRun run = testing::RunCustomerMaintenance(keys);
+    screens += run.screens();
+    passed = run.p.common.PassedCustomerId;
+    return run.outcome;
   }
   std::string passed;
 };

@@ -14,80 +14,33 @@
 
 namespace qm::testing {
 
-namespace {
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
+void MakeArCompany(const ArData& ar) {
+  MakeCompany(
+      {.id = kCompany, .header = {.name = kCompanyName}, .moduleFlags = "NNYNNNNN", .ar = ar});
+  StandInSystemDir();
 }
 
-void MakeKeyedFile(const std::string& name, int records,
-                   const std::vector<std::pair<std::string, std::string>>& contents) {
-  // Capacity = blocks * 128 / 256 + 8 records.
-  const int blocks = (records > 8 ? records - 8 : 0) * 2;
-  ASSERT_EQ(CreateFile(name, kRunDate, kCustomerFileRecordLength, blocks, name), 0);
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
-  for (const auto& [key, record] : contents) {
-    RecPtr ptr = 0;
-    const int st = AddKey(fs, handle, 1, Padded(key, kMaxKeyLength), ptr, record);
-    ASSERT_TRUE(st == 0 || st == status::kFileFull) << st;
-  }
-  CloseFile(fs, handle);
-}
-
-// Runs one change on the customer file through a set of file services of
-// its own.
-template <class Change>
-void WithCustomerFile(Change&& change) {
-  FileServices fs;
-  InitFileServices(fs);
-  int handle = 0;
-  ASSERT_EQ(OpenFile(fs, kCustomerFile, openmode::kShared, handle), 0);
-  change(fs, handle);
-  CloseFile(fs, handle);
-}
-
-}  // namespace
-
-void MakeArCompany(const ArCompanySpec& spec) {
-  CompanyHeaderFields header;
-  header.name = kCompanyName;
-  const CommonArea common = FreshCommonArea(kRunDate);
-  MakeCompanyFile(kCompany, header, {{"AR", NewArRecord("", ArFileCounts{}, spec.options, common)}},
-                  "NNYNNNNN");
-  MakeKeyedFile(kCustomerFile, spec.customerCapacity, {});
-  std::vector<std::pair<std::string, std::string>> taxes;
-  for (const std::string& code : spec.taxCodes)
-    taxes.emplace_back(code, Padded(code + "SALES TAX " + code, 40));
-  MakeKeyedFile(kTaxFile, 25, taxes);
-  std::filesystem::create_directories("system");
-  WriteWholeFile("system/HALL8.OVL", "");
-  ::chmod("system/HALL8.OVL", 0755);
-}
-
-Program BirkProgram(std::string keys, std::string* screens) {
-  Program p = TestProgram(std::move(keys), screens);
+void StartCustomerMaintenance(Program& p) {
   p.systemDir = (std::filesystem::current_path() / "system").string();
-  p.common.CompanyId = kCompany;
-  p.common.ModuleCode = "AR";
-  p.common.ModuleTitle = "Accounts Receivable";
-  p.common.ProgramTitle = "CUSTOMER MAINTENANCE";
-  return p;
+  StartFromMenu(p, {.company = kCompany,
+                    .module = "AR",
+                    .moduleTitle = "Accounts Receivable",
+                    .programTitle = "CUSTOMER MAINTENANCE"});
 }
 
-RunOutcome RunBirkWith(Program& p) {
-  return RunProgram(p, RunBirk);
+ProgramRun RunCustomerMaintenance(const std::string& keys,
+                                  const std::function<void(Program&)>& setUp) {
+  return RunInProcess(RunBirk, keys, [&](Program& p) {
+    StartCustomerMaintenance(p);
+    if (setUp) setUp(p);
+  });
 }
 
 void PutCustomerRecord(const std::string& record) {
-  WithCustomerFile([&](FileServices& fs, int handle) {
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, handle, 1, Padded(record.substr(0, 6), kMaxKeyLength), ptr, record), 0);
-  });
+  AddRecords(kCustomerFile, {{record.substr(0, kCustomerIdLength), record}});
 }
+
+namespace {
 
 // Runs the record writer, another process, on the customer file.
 void RunRecordWriter(const std::string& command, const std::string& id,
@@ -100,6 +53,8 @@ void RunRecordWriter(const std::string& command, const std::string& id,
   ASSERT_EQ(::pclose(writer), 0) << line;
 }
 
+}  // namespace
+
 void RewriteCustomerRecord(const std::string& record) {
   RunRecordWriter("rewrite", record.substr(0, 6), record);
 }
@@ -110,60 +65,6 @@ void DeleteCustomerRecord(const std::string& id) {
 
 std::string CustomerRecord(const std::string& id) {
   return ReadKeyedRecord(kCustomerFile, id);
-}
-
-std::string BuiltRecord(const Customer& c) {
-  // Positions and widths of the record layout, written out as a table.
-  struct Field {
-    int position;
-    int width;
-    std::string bytes;
-  };
-  auto text = [](const std::string& s, std::size_t w) { return Padded(s, w); };
-  auto date = [](int day) { return PackInt2(day); };
-  auto amount = [](double cents) { return PackNumber(cents); };
-  const std::vector<Field> fields = {
-      {1, 6, text(c.id, 6)},
-      {7, 25, text(c.name, 25)},
-      {32, 25, text(c.address1, 25)},
-      {57, 25, text(c.address2, 25)},
-      {82, 25, text(c.address3, 25)},
-      {107, 12, text(c.telephone, 12)},
-      {119, 1, text(c.accountType, 1)},
-      {120, 1, std::to_string(c.serviceChargeCode)},
-      {121, 1, std::to_string(c.termsCode)},
-      {122, 3, Digits(c.salesTaxCode, 3)},
-      {125, 2, PackInt2(c.discountPercent)},
-      {127, 2, date(c.lastDebitDate)},
-      {129, 5, amount(c.lastDebitAmount)},
-      {134, 5, amount(c.ytdDebits)},
-      {139, 5, amount(c.creditLimit)},
-      {144, 2, date(c.lastCreditDate)},
-      {146, 5, amount(c.lastCreditAmount)},
-      {151, 5, amount(c.ytdCredits)},
-      {156, 5, amount(c.currentBalance)},
-      {161, 5, amount(c.balanceForward)},
-      {166, 5, amount(c.serviceChargesInBalanceForward)},
-      {171, 5, amount(c.lastServiceCharge)},
-      {176, 2, date(c.lastServiceChargeDate)},
-      {178, 2, date(c.balanceForwardDate)},
-      {180, 5, amount(c.currentActivity)},
-      {185, 5, amount(c.ageingPeriod1)},
-      {190, 5, amount(c.ageingPeriod2)},
-      {195, 5, amount(c.overAgeingPeriods)},
-  };
-  std::string record(199, ' ');
-  for (const Field& f : fields) {
-    EXPECT_EQ(f.bytes.size(), static_cast<std::size_t>(f.width)) << f.position;
-    record.replace(static_cast<std::size_t>(f.position - 1), f.bytes.size(), f.bytes);
-  }
-  return record;
-}
-
-Customer NewCustomer(const std::string& id) {
-  Customer c = DecodeCustomer(NewCustomerTemplate());
-  c.id = id;
-  return c;
 }
 
 std::string Repeat(const std::string& keys, int times) {

@@ -1,13 +1,13 @@
-// A company with A/R installed, built directly with the keyed file services:
-// the company file (header and A/R system record), an empty customer file
-// and a sales tax file holding the codes asked for.
+// Customer maintenance tests: company XY with A/R installed (the company
+// file with its header and A/R system record, an empty customer file and a
+// sales tax file), customer maintenance run in-process, and the customer
+// file changed from another process.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "files/ar_system.h"
-#include "files/company.h"
 #include "files/customer.h"
 #include "shared/frame.h"
 #include "tests/support/testing.h"
@@ -19,19 +19,16 @@ constexpr const char* kCustomerFile = "ARMST000.DXY";
 constexpr const char* kTaxFile = "SITAX.DXY";
 constexpr const char* kCompanyName = "QUILL TEST COMPANY";
 
-struct ArCompanySpec {
-  ArOptions options;
-  int customerCapacity = 150;  // records the customer file takes
-  std::vector<std::string> taxCodes{"000", "005"};
-};
-
-// Creates the company in the current directory and a system directory
+// Company XY with A/R installed and the data files; a system directory
 // "system" with a stand-in for the main menu.
-void MakeArCompany(const ArCompanySpec& spec = {});
+void MakeArCompany(const ArData& ar = {});
 
-// Customer maintenance on a headless console, for company XY.
-Program BirkProgram(std::string keys, std::string* screens = nullptr);
-RunOutcome RunBirkWith(Program& p);
+// The start customer maintenance finds when the A/R menu starts it.
+void StartCustomerMaintenance(Program& p);
+// Customer maintenance for company XY, in-process; setUp runs after the
+// start has been set.
+ProgramRun RunCustomerMaintenance(const std::string& keys,
+                                  const std::function<void(Program&)>& setUp = {});
 
 // Adds a customer record under its ID (the record's first 6 characters).
 void PutCustomerRecord(const std::string& record);
@@ -40,12 +37,6 @@ void PutCustomerRecord(const std::string& record);
 void RewriteCustomerRecord(const std::string& record);
 void DeleteCustomerRecord(const std::string& id);
 std::string CustomerRecord(const std::string& id);
-
-// A record built field by field from the layout table, independent of the
-// program's encoder: the template with the values given.
-std::string BuiltRecord(const Customer& c);
-// A new customer (the template's values) under the ID.
-Customer NewCustomer(const std::string& id);
 
 // The keys given times times over.
 std::string Repeat(const std::string& keys, int times);

@@ -35,7 +35,8 @@ std::string FilledFile(const testing::TempDir& dir, const std::string& base, int
   }
   for (int i = 0; i < records; ++i) {
     RecPtr ptr = 0;
-    AddKey(fs, handle, 1, Key("KEY" + std::to_string(1000 + i)), ptr, std::string(42, 'r'));
+    EXPECT_EQ(
+        AddKey(fs, handle, 1, Key("KEY" + std::to_string(1000 + i)), ptr, std::string(42, 'r')), 0);
   }
   return name;
 }

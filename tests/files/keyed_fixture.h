@@ -47,7 +47,7 @@ struct KeyedFileFixture : ::testing::Test {
     ASSERT_EQ(CreateFile(name, "01/02/93", recordLength, blocks, "TEST FILE"), 0);
     ASSERT_EQ(OpenFile(fs, name, mode, handle), 0);
   }
-  void SetUp() override { InitFileServices(fs); }
+  void SetUp() override { ASSERT_EQ(InitFileServices(fs), 0); }
 
   RecPtr Add(const std::string& key, const std::string& record) {
     RecPtr ptr = 0;

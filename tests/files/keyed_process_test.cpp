@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "tests/files/keyed_fixture.h"
 
@@ -25,7 +26,7 @@ struct Child {
   pid_t pid = -1;
   FILE* in = nullptr;
 
-  template <class Body>
+  template <class Body, class = std::enable_if_t<!std::is_same_v<std::decay_t<Body>, Child>>>
   explicit Child(Body&& body) {
     int fds[2];
     if (pipe(fds) != 0) std::abort();
@@ -131,7 +132,7 @@ TEST_F(ProcessTest, OpenModesConflictAsSharingModes) {
     EXPECT_EQ(OpenFile(fs, name, c.second, second), c.allowed ? 0 : status::kInUse)
         << c.first << " then " << c.second;
     // Closing the first open ends its claim.
-    CloseFile(fs, first);
+    EXPECT_EQ(CloseFile(fs, first), 0);
     if (!c.allowed) {
       EXPECT_EQ(OpenFile(fs, name, c.second, second), 0);
     }

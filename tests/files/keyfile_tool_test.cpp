@@ -108,6 +108,20 @@ TEST_F(KeyfileTool, CreateLoadInfoDump) {
   EXPECT_EQ(Run({"dump", copy}).out, dump.out);
 }
 
+// show lays each record out by the fields of a record unit, as a person
+// reads them; an unknown layout is bad use.
+TEST_F(KeyfileTool, ShowNamesTheFieldsOfARecordLayout) {
+  const std::string name = Created("GLAD.DXY", 20);
+  // V with the accounts 4010 and 1200 in the 4-character amount form.
+  ASSERT_EQ(Run({"load", name}, "V \tV h\\x1E\\x06\\x00\\xC0\\xD4\\x01\\x00SERV CHG  \n").exit, 0);
+  const Result show = Run({"show", name, "gl-distribution"});
+  EXPECT_EQ(show.exit, 0) << show.err;
+  EXPECT_EQ(show.out, "V " + std::string(24, ' ') +
+                          "\tcode=V\tfirstAccount=4010.00\tsecondAccount=1200.00\ttext=SERV CHG\n");
+  EXPECT_EQ(Run({"show", name, "no-such-layout"}).exit, 2);
+  EXPECT_EQ(Run({"show", name}).exit, 2);
+}
+
 TEST_F(KeyfileTool, OutputThatCannotBeWrittenIsAnError) {
   const std::string name = Created("F.DXY");
   ASSERT_EQ(Run({"load", name}, "K\tr\n").exit, 0);
@@ -139,7 +153,7 @@ TEST_F(KeyfileTool, FilesItCannotUseGiveAClearError) {
   const std::string text = dir.file("TEXT.DXY");
   std::ofstream(text) << "just some text\n";
   const std::string empty = dir.file("EMPTY.DXY");
-  std::ofstream{empty};
+  std::ofstream(empty).close();
   const std::string truncated = Created("TRUNC.DXY");
   ASSERT_EQ(Run({"load", truncated},
                 [] {

@@ -49,7 +49,10 @@ std::string SystemRecord(std::string_view code, std::string_view controller,
 void MakePasswordCompany() {
   CompanyHeaderFields fields;
   fields.name = "PASSWORD TEST";
-  testing::MakeCompanyFile("PW", fields, {{"AR", SystemRecord("AR", "BOSS", "CLERK")}}, "NNYNNNNN");
+  testing::MakeCompany({.id = "PW",
+                        .header = fields,
+                        .moduleFlags = "NNYNNNNN",
+                        .records = {{"AR", SystemRecord("AR", "BOSS", "CLERK")}}});
 }
 
 constexpr const char* kCompanyScreenKeys =

@@ -19,45 +19,29 @@ using testing::ScreenHas;
 // A system directory in the data directory: the build's menu files and empty
 // stand-ins for the named programs.
 std::string SystemDir(const std::vector<std::string>& programs) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::current_path() / "system";
-  fs::create_directories(dir);
-  for (const auto& entry : fs::directory_iterator(QM_SYSTEM_DIR))
-    if (entry.path().extension() == ".DAT")
-      fs::copy_file(entry.path(), dir / entry.path().filename());
-  for (const std::string& name : programs) {
-    testing::WriteWholeFile((dir / name).string(), "");
-    ::chmod((dir / name).c_str(), 0755);
-  }
-  return dir.string();
+  return testing::StandInSystemDir(programs, true);
 }
 
 // Company XY with the given module flags and an A/R system record without
 // passwords.
-void MakeCompany(std::string_view flags) {
+void MakeMenuCompany(std::string_view flags) {
   CompanyHeaderFields fields;
   fields.name = "IN PROCESS";
   std::string ar(250, ' ');
   ar.replace(0, 2, "AR");
-  testing::MakeCompanyFile("XY", fields, {{"AR", ar}}, flags);
+  testing::MakeCompany(
+      {.id = "XY", .header = fields, .moduleFlags = std::string(flags), .records = {{"AR", ar}}});
 }
 
-struct MenuRun {
-  RunOutcome outcome;
-  std::string screens;
-  CommonArea common;
-};
+using MenuRun = testing::ProgramRun;
 
 // The menu run on the given system directory, its common area set up first.
 MenuRun RunHallOn(const std::string& keys, const std::string& systemDir,
                   const std::function<void(CommonArea&)>& setUp) {
-  MenuRun run;
-  Program p = testing::TestProgram(keys, &run.screens);
-  p.systemDir = systemDir;
-  setUp(p.common);
-  run.outcome = RunProgram(p, RunHall);
-  run.common = p.common;
-  return run;
+  return testing::RunInProcess(RunHall, keys, [&](Program& p) {
+    p.systemDir = systemDir;
+    setUp(p.common);
+  });
 }
 
 // The menu as restarted after a program: company XY, the given path, the
@@ -108,7 +92,7 @@ TEST(HallSignOn, RefusalsAndTheEndsOfTheRun) {
     const MenuRun run = RunFirstStart(c.keys, SystemDir({}));
     EXPECT_EQ(run.outcome.kind, c.kind) << c.keys;
     EXPECT_EQ(run.outcome.exitStatus, c.exitStatus) << c.keys;
-    EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.keys;
+    EXPECT_NE(run.screens().find(c.shown), std::string::npos) << c.keys;
     if (company == "damaged") {
       EXPECT_EQ(testing::ReadWholeFile("COMPANY.DXY"), "not a keyed file");
     }
@@ -121,18 +105,18 @@ TEST(HallSignOn, MissingMainMenuEndsTheRun) {
   const MenuRun run = RunFirstStart("XY{ENTER}", "empty-system");
   EXPECT_EQ(run.outcome.kind, RunOutcome::kTerminated);
   EXPECT_EQ(run.outcome.exitStatus, 1);
-  EXPECT_NE(run.screens.find("MAIN SYSTEM MENU NOT FOUND"), std::string::npos);
-  EXPECT_EQ(run.screens.find("COMPANY ID...."), std::string::npos);
+  EXPECT_NE(run.screens().find("MAIN SYSTEM MENU NOT FOUND"), std::string::npos);
+  EXPECT_EQ(run.screens().find("COMPANY ID...."), std::string::npos);
 }
 
 TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) {
   ScopedDataDir dir;
-  MakeCompany("NNYNNNNN");
+  MakeMenuCompany("NNYNNNNN");
   const MenuRun run =
       RunMenu("{ENTER}", {"BAMENU.DAT,03", "ARMENU.DAT,02"}, "AR", {"BIRK8.OVL", "MOSS8.OVL"});
   ASSERT_EQ(run.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(run.outcome.next, "BIRK8.OVL");
-  const CommonArea& c = run.common;
+  const CommonArea& c = run.p.common;
   EXPECT_EQ(c.ProgramTitle, "CUSTOMER MAINTENANCE");
   EXPECT_EQ(c.ModuleCode, "AR");
   EXPECT_EQ(c.MenuPath(1), "BAMENU.DAT,03");
@@ -142,7 +126,7 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
   EXPECT_EQ(c.NextProgramTitle(3), "C - SERVICE CHARGES");
   EXPECT_EQ(c.NextProgramHotKey(3), 46);
   EXPECT_EQ(c.ModuleWork(1), "WORK");  // same module as the program before
-  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  const std::vector<std::string> screens = run.screenList();
   ASSERT_EQ(screens.size(), 1u);  // the A/R menu, without a password
   EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
   EXPECT_TRUE(ScreenHas(screens[0], "COMPANY ID: XY"));
@@ -151,22 +135,22 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
 
 TEST(HallRestart, AnotherModuleClearsTheModuleWork) {
   ScopedDataDir dir;
-  MakeCompany("NNYYNNNN");
+  MakeMenuCompany("NNYYNNNN");
   const MenuRun run = RunMenu("{ENTER}", {"BAMENU.DAT,04", "SIMENU.DAT,01"}, "AR", {"PLUM8.OVL"});
   ASSERT_EQ(run.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(run.outcome.next, "PLUM8.OVL");
-  EXPECT_EQ(run.common.ModuleCode, "SI");
-  EXPECT_EQ(run.common.ModuleWork(1), "");
+  EXPECT_EQ(run.p.common.ModuleCode, "SI");
+  EXPECT_EQ(run.p.common.ModuleWork(1), "");
 }
 
 TEST(HallRestart, MissingMenuFileLeavesTheUserOnTheLevelBefore) {
   ScopedDataDir dir;
-  MakeCompany("NNYNNNNN");
+  MakeMenuCompany("NNYNNNNN");
   const MenuRun run = RunMenu("{ENTER}", {"BAMENU.DAT,03", "NOSUCH.DAT,01"}, "AR", {});
   ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted);
-  EXPECT_NE(run.screens.find("MENU NOSUCH.DAT NOT FOUND"), std::string::npos);
-  EXPECT_EQ(run.common.MenuPath(2), "");
-  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  EXPECT_NE(run.screens().find("MENU NOSUCH.DAT NOT FOUND"), std::string::npos);
+  EXPECT_EQ(run.p.common.MenuPath(2), "");
+  const std::vector<std::string> screens = run.screenList();
   EXPECT_TRUE(ScreenHas(screens.back(), "C - ACCOUNTS RECEIVABLE"));
 }
 
@@ -188,10 +172,10 @@ TEST(HallRows, InstallationAndModuleFlags) {
   };
   for (const Case& c : cases) {
     ScopedDataDir dir;
-    MakeCompany(c.flags);
+    MakeMenuCompany(c.flags);
     const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
     EXPECT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted) << c.flags << c.keys;
-    EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.flags << c.keys;
+    EXPECT_NE(run.screens().find(c.shown), std::string::npos) << c.flags << c.keys;
   }
 }
 
@@ -222,18 +206,19 @@ TEST(HallRows, ModulePasswordSetsTheAccessLevel) {
     ar.replace(0, 2, "AR");
     ar.replace(62, std::string_view(c.controller).size(), c.controller);
     ar.replace(70, std::string_view(c.operatorPassword).size(), c.operatorPassword);
-    testing::MakeCompanyFile("XY", fields, {{"AR", ar}}, "NNYNNNNN");
+    testing::MakeCompany(
+        {.id = "XY", .header = fields, .moduleFlags = "NNYNNNNN", .records = {{"AR", ar}}});
     const MenuRun run = RunMenu(c.keys, {"BAMENU.DAT,01"}, "AR", {});
-    const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+    const std::vector<std::string> screens = run.screenList();
     ASSERT_FALSE(screens.empty()) << c.keys;
-    EXPECT_EQ(run.common.AccessLevel, c.access) << c.keys;
+    EXPECT_EQ(run.p.common.AccessLevel, c.access) << c.keys;
     EXPECT_EQ(ScreenHas(screens.back(), "B - CUSTOMER MAINTENANCE"), c.inModule) << c.keys;
     EXPECT_FALSE(ScreenHas(screens.back(), "ENTER PASSWORD")) << c.keys;
-    EXPECT_EQ(run.screens.find("ENTER PASSWORD:") != std::string::npos,
+    EXPECT_EQ(run.screens().find("ENTER PASSWORD:") != std::string::npos,
               c.operatorPassword[0] != '\0')
         << c.keys;
     if (*c.shown) {
-      EXPECT_NE(run.screens.find(c.shown), std::string::npos) << c.keys;
+      EXPECT_NE(run.screens().find(c.shown), std::string::npos) << c.keys;
     }
   }
 }
@@ -246,32 +231,101 @@ TEST(HallRows, JobCostMenuGetsTheHandOverTexts) {
   ap.replace(0, 2, "AP");
   ap.replace(2, 9, "/data/ap/");
   jc.replace(0, 2, "JC");
-  testing::MakeCompanyFile("XY", fields, {{"AP", ap}, {"JC", jc}}, "NYNNNNNY");
+  testing::MakeCompany({.id = "XY",
+                        .header = fields,
+                        .moduleFlags = "NYNNNNNY",
+                        .records = {{"AP", ap}, {"JC", jc}}});
   const MenuRun run = RunMenu("H", {"BAMENU.DAT,01"}, "BA", {});
-  EXPECT_EQ(run.common.HandOver(1), "/data/ap/");
-  EXPECT_EQ(run.common.HandOver(2), testing::ReadKeyedRecord("COMPANY.DXY", "CO"));
-  EXPECT_EQ(run.common.HandOver(3), jc);
+  EXPECT_EQ(run.p.common.HandOver(1), "/data/ap/");
+  EXPECT_EQ(run.p.common.HandOver(2), testing::ReadKeyedRecord("COMPANY.DXY", "CO"));
+  EXPECT_EQ(run.p.common.HandOver(3), jc);
   // This system has no Job Cost menu file.
-  EXPECT_NE(run.screens.find("MENU JCMENU.DAT NOT FOUND"), std::string::npos);
+  EXPECT_NE(run.screens().find("MENU JCMENU.DAT NOT FOUND"), std::string::npos);
 }
 
 TEST(HallRows, EscClimbsAndTheTopMenuKeyJumpsToTheMainMenu) {
   ScopedDataDir dir;
-  MakeCompany("NNYNNNNN");
+  MakeMenuCompany("NNYNNNNN");
   // ESC on the A/R menu: the main menu again, A/R row remembered; then the
   // A/R menu once more, and the top-menu key straight to the main menu.
   const MenuRun run =
       RunMenu("{ESC}{ENTER}{TOPMENU}", {"BAMENU.DAT,03", "ARMENU.DAT,02"}, "AR", {});
   ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted);
-  const std::vector<std::string> screens = testing::SplitScreens(run.screens);
+  const std::vector<std::string> screens = run.screenList();
   ASSERT_EQ(screens.size(), 4u);
   EXPECT_TRUE(ScreenHas(screens[0], "B - CUSTOMER MAINTENANCE"));
   EXPECT_FALSE(ScreenHas(screens[1], "CUSTOMER MAINTENANCE"));
   EXPECT_TRUE(ScreenHas(screens[1], "I - MODULE INSTALLATION"));
   EXPECT_TRUE(ScreenHas(screens[2], "B - CUSTOMER MAINTENANCE"));
   EXPECT_FALSE(ScreenHas(screens[3], "CUSTOMER MAINTENANCE"));
-  EXPECT_EQ(run.common.MenuPath(2), "");
-  EXPECT_EQ(run.common.MenuPath(1), "BAMENU.DAT,03");
+  EXPECT_EQ(run.p.common.MenuPath(2), "");
+  EXPECT_EQ(run.p.common.MenuPath(1), "BAMENU.DAT,03");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The sign-on of the first start, and the main menu of a company.
+TEST(HallScreens, SignOnAndTheMainMenu) {
+  ScopedDataDir dir;
+  const MenuRun signOn = RunFirstStart("", SystemDir({}));
+  EXPECT_EQ(testing::ScreenLines(signOn.lastScreen()), testing::Expected(R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║MENU 01M00                 Quillmark Ensemble II                              ║
+║12/22/26                                                                      ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+COMPANY ID................:
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+ Type the two-letter ID of the company to work on; F2 lists the companies.)"));
+  MakeMenuCompany("NNYNNNNN");
+  const MenuRun menu = RunMenu("", {"BAMENU.DAT,03"}, "AR", {});
+  EXPECT_EQ(testing::ScreenLines(menu.lastScreen()), testing::Expected(R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║MENU 01M00                       MAIN MENU                 COMPANY ID: XY     ║
+║12/22/26                         IN PROCESS                                   ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+┌─────────────── MAIN MENU ────────────────┐
+│A - GENERAL LEDGER                        │
+│B - ACCOUNTS PAYABLE                      │
+│C - ACCOUNTS RECEIVABLE                   │
+│D - INVOICING                             │
+│E - INVENTORY                             │
+│F - PAYROLL                               │
+│G - FIXED ASSETS                          │
+│H - JOB COST                              │
+│I - MODULE INSTALLATION                   │
+│U - UTILITIES                             │
+│S - ADD-ON PROGRAMS                       │
+└──────────────────────────────────────────┘
+
+
+
+
+
+
+
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
 }
 
 }  // namespace

@@ -20,12 +20,11 @@ int Fail(const char* what, int status) {
 
 int Change(const std::string& command, const std::string& file, std::string key) {
   qm::FileServices fs;
-  qm::InitFileServices(fs);
   int handle = 0;
   if (const int st = qm::OpenFile(fs, file, qm::openmode::kShared, handle); st != 0)
     return Fail("open", st);
   key.resize(qm::kMaxKeyLength, ' ');
-  qm::WriteLock(fs, handle);
+  if (const int st = qm::WriteLock(fs, handle); st != 0) return Fail("lock", st);
   qm::RecPtr ptr = 0;
   int st = qm::FindKey(fs, handle, qm::findmode::kExact, 1, key, ptr);
   if (st == 0 && command == "rewrite") {
@@ -34,8 +33,9 @@ int Change(const std::string& command, const std::string& file, std::string key)
   } else if (st == 0) {
     st = qm::DeleteRecord(fs, handle, 1, key, ptr);
   }
-  qm::ReleaseLock(fs, handle);
-  qm::CloseFile(fs, handle);
+  // The change is kept only when the release commits it.
+  if (const int released = qm::ReleaseLock(fs, handle); st == 0) st = released;
+  if (const int closed = qm::CloseFile(fs, handle); st == 0) st = closed;
   return st == 0 ? 0 : Fail(command.c_str(), st);
 }
 

@@ -4,13 +4,12 @@
 #include "shared/frame.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/start_up.h"
 
 namespace {
 
 void RunStandIn(qm::Program& p) {
-  qm::BeginProgram(p, "[W06M0101H]TEST M4.20[M0012S45M00@@]");
-  qm::StartProgram(p);
-  qm::ArmErrorTrap(p);
+  qm::StartUp(p, {.banner = "[W06M0101H]TEST M4.20[M0012S45M00@@]", .companyOpenMode = 0});
   const qm::CommonArea& c = p.common;
   qm::RunScreen(p, "[M0501]MODULE " + c.ModuleCode + "  ACCESS " + c.AccessLevel + "  PATH " +
                        c.MenuPath(1) + " " + c.MenuPath(2) + "[M0601]NEXT " +

@@ -62,7 +62,7 @@ TEST(PackedNumber, RoundTripsAndRefusesOverflow) {
 }
 
 TEST(PackedAmount, BytesAreTheCentsAndRoundTrip) {
-  const CommonArea c = FreshCommonArea("12/22/26");
+  const AmountForm c = FreshCommonArea("12/22/26").AmountConstants;
   EXPECT_EQ(PackAmount4(12.34, c), std::string("\xD2\x04\x00\x00", 4));  // 1234 cents
   EXPECT_EQ(UnpackAmount4(PackAmount4(12.34, c), c), 12.34);
   for (double v : {0.0, 0.01, 0.29, 18.0, 150.0, 80000.0, 42949672.95})
@@ -71,6 +71,9 @@ TEST(PackedAmount, BytesAreTheCentsAndRoundTrip) {
   EXPECT_THROW(PackAmount4(-1, c), RunTimeError);
   EXPECT_THROW(PackAmount4(42949672.96, c), RunTimeError);
   EXPECT_THROW(PackAmount4(1e300, c), RunTimeError);
+  std::string text;
+  EXPECT_EQ(PackAmount4(-1, c, text), status::kOverflow);  // the status form: no throw
+  EXPECT_EQ(text, "    ");
   EXPECT_TRUE(FitsAmount4(42949672.95));
   EXPECT_FALSE(FitsAmount4(42949672.96));
   EXPECT_FALSE(FitsAmount4(-0.01));
@@ -129,7 +132,7 @@ TEST(CommonArea, EveryFieldSurvivesTheHandOver) {
   c.MenuPath(2) = "ARMENU.DAT,03";
   c.NextProgramHotKey(36) = 128;
   c.HandOver(2) = std::string("CO\0\x01\xFF binary", 12);
-  c.AmountBias = 68719476736.0;
+  c.AmountConstants.bias = 137438953472.0;  // 2^37: another form than the default
   c.PassedCustomerId = "C00001";
   const std::string encoded = EncodeCommonArea(c, "screen state");
   CommonArea back;

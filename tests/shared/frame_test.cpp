@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "files/keyed.h"
-#include "files/slots.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -23,7 +23,7 @@ bool AnyScreenHas(const std::string& screens, std::string_view text) {
 TEST(EndProgram, EmptyNextProgramStartsTheMainMenu) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
   const RunOutcome out = RunProgram(p, [](Program&) {});
   EXPECT_EQ(out.kind, RunOutcome::kHandOver);
   EXPECT_EQ(out.next, "HALL8.OVL");
@@ -33,7 +33,7 @@ TEST(EndProgram, MissingProgramFallsBackToTheMenuAfterAMessage) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("{ENTER}", &screens);
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
   const RunOutcome out = RunProgram(p, [](Program& prog) { prog.NextProgram = "NONE8.OVL"; });
   EXPECT_EQ(out.next, "HALL8.OVL");
   EXPECT_TRUE(AnyScreenHas(screens, p.common.ProgramMissingText));
@@ -43,7 +43,7 @@ TEST(EndProgram, MissingMainMenuEndsTheRun) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("{ENTER}", &screens);
-  p.systemDir = testing::FakeSystemDir({});
+  p.systemDir = testing::StandInSystemDir({});
   const RunOutcome out = RunProgram(p, [](Program&) {});
   EXPECT_EQ(out.kind, RunOutcome::kTerminated);
   EXPECT_TRUE(AnyScreenHas(screens, p.common.MenuMissingText));
@@ -54,7 +54,7 @@ TEST(SystemError, EscEndsTheRunAnyOtherKeyEndsTheProgram) {
     ScopedDataDir dir;
     std::string screens;
     Program p = TestProgram(keys, &screens);
-    p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
+    p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
     bool ended = false;
     const RunOutcome out = RunProgram(p, [&](Program& prog) {
       prog.FileStatus = 115;  // an unexpected status, no run-time error pending
@@ -77,7 +77,7 @@ TEST(ErrorHandler, PrinterFailureWhilePrintingEndsQuietly) {
   ScopedDataDir dir;
   std::string screens;
   Program p = TestProgram("", &screens);
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
   p.printer.destination = "/nonexistent-dir/printer";
   const RunOutcome out = RunProgram(p, [](Program& prog) {
     prog.PrintingFlag = "Y";

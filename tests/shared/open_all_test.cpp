@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/keyed.h"
-#include "files/slots.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -46,7 +46,7 @@ TEST(OpenAll, FilesThatAreNotKeyedFilesEndTheProgramWithTheirMessage) {
       RecPtr ptr = 0;
       std::string key = "KEY" + std::to_string(i);
       key.resize(kMaxKeyLength, ' ');
-      AddKey(fs, h, 1, key, ptr, std::string(42, 'r'));
+      ASSERT_EQ(AddKey(fs, h, 1, key, ptr, std::string(42, 'r')), 0);
     }
   }
   const std::string whole = testing::ReadWholeFile("TRUNC.DXY");

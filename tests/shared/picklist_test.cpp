@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "files/keyed.h"
-#include "files/slots.h"
 #include "shared/picklist.h"
 #include "shared/report.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -57,7 +57,7 @@ RunOutcome SelectWith(Program& p, int keyCode) {
 TEST(SelectNextProgram, AltHotKeyStartsTheProgramOfItsLetter) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "PROG3.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "PROG3.OVL"});
   FillNextPrograms(p.common, 5);
   const RunOutcome out = SelectWith(p, 256 + 46);  // Alt+C
   EXPECT_EQ(out.next, "PROG3.OVL");
@@ -67,7 +67,7 @@ TEST(SelectNextProgram, AltHotKeyStartsTheProgramOfItsLetter) {
 TEST(SelectNextProgram, UnknownKeyReturnsToTheCaller) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "RETURNED"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "RETURNED"});
   FillNextPrograms(p.common, 2);
   EXPECT_EQ(SelectWith(p, key::Alt('Z')).next, "RETURNED");
 }
@@ -75,7 +75,7 @@ TEST(SelectNextProgram, UnknownKeyReturnsToTheCaller) {
 TEST(SelectNextProgram, EscRunsTheQueueOneCodeAtATime) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "ARCU8.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "ARCU8.OVL"});
   p.common.ModuleCode = "AR";
   p.common.ProgramQueue = "CUSC";
   EXPECT_EQ(SelectWith(p, key::kEscCode).next, "ARCU8.OVL");
@@ -85,7 +85,7 @@ TEST(SelectNextProgram, EscRunsTheQueueOneCodeAtATime) {
 TEST(SelectNextProgram, TopMenuKeyClearsTheInnerLevels) {
   ScopedDataDir dir;
   Program p = TestProgram("");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
   for (int level = 1; level <= 5; ++level) p.common.MenuPath(level) = "M" + std::to_string(level);
   EXPECT_EQ(SelectWith(p, key::ListKey + 8).next, "HALL8.OVL");
   EXPECT_EQ(p.common.MenuPath(1), "M1");
@@ -96,7 +96,7 @@ TEST(SelectNextProgram, TopMenuKeyClearsTheInnerLevels) {
 TEST(SelectNextProgram, ListChoiceStartsTheChosenProgram) {
   ScopedDataDir dir;
   Program p = TestProgram("{DOWN}{ENTER}");
-  p.systemDir = testing::FakeSystemDir({"HALL8.OVL", "PROG2.OVL"});
+  p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "PROG2.OVL"});
   FillNextPrograms(p.common, 3);
   EXPECT_EQ(SelectWith(p, key::NextProgramKey).next, "PROG2.OVL");
 }
@@ -104,20 +104,14 @@ TEST(SelectNextProgram, ListChoiceStartsTheChosenProgram) {
 // A keyed file of customers C01..Cnn with names.
 void MakeCustomers(const std::string& name, int n) {
   ASSERT_EQ(CreateFile(name, testing::kRunDate, 256, 328, "CUSTOMERS"), 0);
-  FileServices fs;
-  InitFileServices(fs);
-  int h = 0;
-  ASSERT_EQ(OpenFile(fs, name, openmode::kShared, h), 0);
+  std::vector<std::pair<std::string, std::string>> customers;
   for (int i = 1; i <= n; ++i) {
     std::string id = "C" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "   ";
-    std::string key = id;
-    key.resize(26, ' ');
     std::string record = id + "CUSTOMER " + std::to_string(i);
     record.resize(199, ' ');
-    RecPtr ptr = 0;
-    ASSERT_EQ(AddKey(fs, h, 1, key, ptr, record), 0);
+    customers.emplace_back(id, record);
   }
-  CloseFile(fs, h);
+  testing::AddRecords(name, customers);
 }
 
 PickSpec CustomerPick() {

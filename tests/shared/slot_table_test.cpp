@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "files/keyed.h"
-#include "files/slots.h"
+#include "shared/slots.h"
 #include "tests/support/testing.h"
 
 namespace qm {

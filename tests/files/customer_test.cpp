@@ -4,9 +4,8 @@
 #include "files/customer.h"
 #include "files/gl_distribution.h"
 #include "files/sales_tax.h"
-#include "files/slots.h"
 #include "shared/convert.h"
-#include "tests/customers/customer_fixture.h"
+#include "tests/support/testing.h"
 
 namespace qm {
 namespace {
@@ -46,8 +45,9 @@ TEST(CustomerRecord, NewCustomerTemplateHoldsTheNewRecordValues) {
   ASSERT_EQ(blank.size(), 199u);
   EXPECT_EQ(blank.substr(0, 118), std::string(118, ' '));
   EXPECT_EQ(blank.substr(118, 6), "R00000");
-  for (int field : {kLastDebitDate, kLastCreditDate, kLastServiceChargeDate, kBalanceForwardDate})
-    EXPECT_EQ(CustomerLayout().get(blank, field), "\xA9\xB8") << field;
+  for (const RecordField* field :
+       {&kLastDebitDate, &kLastCreditDate, &kLastServiceChargeDate, &kBalanceForwardDate})
+    EXPECT_EQ(GetText(blank, *field), "\xA9\xB8") << field->name;
   const Customer c = DecodeCustomer(blank);
   EXPECT_EQ(c.accountType, "R");
   EXPECT_EQ(c.salesTaxCode, 0);
@@ -62,7 +62,7 @@ TEST(CustomerRecord, NewCustomerTemplateHoldsTheNewRecordValues) {
 TEST(CustomerRecord, EncodesEveryFieldAtItsPosition) {
   Customer c = SampleCustomer();
   std::string record = NewCustomerTemplate();
-  EncodeCustomer(record, c);
+  ASSERT_EQ(EncodeCustomer(record, c), 0);
   // The service-charge fields 21-24 are not written by the encoder; the
   // template's values stand there.
   EXPECT_EQ(record, BuiltRecord(c));
@@ -82,7 +82,7 @@ TEST(CustomerRecord, KeepsTheServiceChargeFieldsAndTheTailByteForByte) {
   record.replace(165, service.size(), service);
   record += std::string(57, '\x7F');  // the file's records are 256 long
   const std::string before = record;
-  EncodeCustomer(record, SampleCustomer());
+  ASSERT_EQ(EncodeCustomer(record, SampleCustomer()), 0);
   EXPECT_EQ(record.substr(165, 14), service);
   EXPECT_EQ(record.substr(199), before.substr(199));
   EXPECT_EQ(record.size(), before.size());
@@ -99,9 +99,10 @@ TEST(CustomerRecord, NamesOfTheFiles) {
 }
 
 TEST(GlDistribution, AccountsRoundTripInTheFourCharacterForm) {
-  const CommonArea c = FreshCommonArea(testing::kRunDate);
+  const AmountForm c;
   const GlDistribution d{"V ", 123456, 4010, "SERV CHG"};
-  const std::string record = BuildGlDistribution(d, c);
+  std::string record;
+  ASSERT_EQ(BuildGlDistribution(d, c, record), 0);
   ASSERT_EQ(record.size(), 20u);
   EXPECT_EQ(record.substr(2, 4), PackAmount4(123456, c));
   const GlDistribution back = DecodeGlDistribution(record, c);
@@ -109,33 +110,6 @@ TEST(GlDistribution, AccountsRoundTripInTheFourCharacterForm) {
   EXPECT_EQ(back.secondAccount, 4010);
   EXPECT_EQ(back.text, "SERV CHG  ");
   EXPECT_EQ(AccountDigits(back.secondAccount), "004010");
-}
-
-TEST(GlDistribution, LooksCodesUpInTheFile) {
-  testing::ScopedDataDir dir;
-  const CommonArea common = FreshCommonArea(testing::kRunDate);
-  ASSERT_EQ(CreateFile("GLAD.DXY", testing::kRunDate, 20, 8, "GLAD"), 0);
-  {
-    FileServices fs;
-    InitFileServices(fs);
-    int h = 0;
-    ASSERT_EQ(OpenFile(fs, "GLAD.DXY", openmode::kShared, h), 0);
-    for (char code : {'X', 'Y'}) {
-      RecPtr ptr = 0;
-      std::string key = GlDistributionKey(code);
-      key.resize(26, ' ');
-      AddKey(fs, h, 1, key, ptr,
-             BuildGlDistribution({key.substr(0, 2), 2000 + code, 1, ""}, common));
-    }
-    CloseFile(fs, h);
-  }
-  Program p = testing::TestProgram("");
-  DefineFile(p, 1, "GLAD.DXY", "GL ACCOUNT FILE FOR XY", 4);
-  ASSERT_EQ(OpenAllStatus(p), 0);
-  GlDistribution found;
-  EXPECT_EQ(FindGlDistribution(p, 1, 'Y', found), 0);
-  EXPECT_EQ(found.firstAccount, 2000 + 'Y');
-  EXPECT_EQ(FindGlDistribution(p, 1, 'Z', found), status::kKeyNotFound);
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-#include "files/slots.h"
-
-#include <charconv>
+#include "shared/slots.h"
 
 #include "shared/messages.h"
 
@@ -41,16 +39,6 @@ int Locked(Program& p, FileSlot& s, bool write, Operation&& operation) {
 int Leave(Program& p, int st) {
   p.FileStatus = st;
   return st;
-}
-
-// The error trap for the status that failed, after the update lock is given
-// up (the release must not replace the status shown).
-[[noreturn]] void FailHeld(Program& p, int slot) {
-  const int failed = p.FileStatus;
-  SlotOf(p, slot).LockHeld = false;
-  UnlockRecord(p.fileServices, SlotOf(p, slot).FileHandle);
-  p.FileStatus = failed;
-  ErrorHandler(p);
 }
 
 }  // namespace
@@ -184,62 +172,26 @@ void CloseAll(Program& p) {
     FileSlot& s = SlotOf(p, slot);
     if (s.FileName.empty() || s.FileHandle == 0) break;
     s.LockHeld = false;
-    UnlockRecord(p.fileServices, s.FileHandle);
+    static_cast<void>(UnlockRecord(p.fileServices, s.FileHandle));
   }
-  CloseAllFiles(p.fileServices);
+  static_cast<void>(CloseAllFiles(p.fileServices));
   for (FileSlot& s : p.files.slot) {
     s.FileHandle = 0;
     s.LockHeld = false;
   }
-  p.files.SlotsInUse = 0;
+}
+
+void FailHeld(Program& p, int slot) {
+  const int failed = p.FileStatus;
+  SlotOf(p, slot).LockHeld = false;
+  static_cast<void>(UnlockRecord(p.fileServices, SlotOf(p, slot).FileHandle));
+  p.FileStatus = failed;
+  ErrorHandler(p);
 }
 
 void FileOpenFailure(Program& p, int slot) {
   ShowMessage3(p, SlotOf(p, slot).FileDescription + p.common.OpenFailureSuffix,
                p.common.OpenFailureText2, p.common.PressEnterText);
-}
-
-std::string DataFileName(std::string_view directory, std::string_view base,
-                         std::string_view companyId) {
-  return std::string(directory) + std::string(base) + ".D" + std::string(companyId);
-}
-
-std::string CompanyFileName(std::string_view companyId) {
-  return "COMPANY.D" + std::string(companyId);
-}
-
-std::string DataPathOf(std::string_view systemRecord) {
-  std::string path(systemRecord.size() > 2 ? systemRecord.substr(2, 30) : std::string_view{});
-  return path.substr(0, path.find(' '));
-}
-
-FieldLayout::FieldLayout(std::string_view widths) {
-  int start = 1;
-  while (!widths.empty()) {
-    const auto comma = widths.find(',');
-    const std::string_view item = widths.substr(0, comma);
-    int width = 0;
-    std::from_chars(item.data(), item.data() + item.size(), width);
-    FieldLen.push_back(width);
-    FieldStart.push_back(start);
-    start += width;
-    if (comma == std::string_view::npos) break;
-    widths.remove_prefix(comma + 1);
-  }
-}
-
-std::string FieldLayout::get(std::string_view record, int f) const {
-  const auto at = static_cast<std::size_t>(start(f) - 1);
-  std::string field(at < record.size() ? record.substr(at, len(f)) : std::string_view{});
-  field.resize(static_cast<std::size_t>(len(f)), ' ');
-  return field;
-}
-
-void FieldLayout::put(std::string& record, int f, std::string_view value) const {
-  const auto at = static_cast<std::size_t>(start(f) - 1);
-  const auto n = std::min(value.size(), static_cast<std::size_t>(len(f)));
-  if (record.size() < at + n) record.resize(at + n, ' ');
-  record.replace(at, n, value.substr(0, n));
 }
 
 RereadResult RereadForUpdate(Program& p, int slot, std::string_view copyAsRead) {

@@ -8,7 +8,7 @@ namespace {
 
 // The record a new installation writes for path "/data/" and the default
 // counts, assembled field by field from the record layout.
-std::string HandBuiltDefaultRecord(const CommonArea& c) {
+std::string HandBuiltDefaultRecord(const AmountForm& c) {
   std::string r(252, ' ');
   auto put = [&](int pos, const std::string& v) { r.replace(pos - 1, v.size(), v); };
   put(1, "AR");
@@ -46,15 +46,17 @@ std::string HandBuiltDefaultRecord(const CommonArea& c) {
 }
 
 TEST(ArSystemRecord, NewRecordMatchesTheLayout) {
-  const CommonArea c = FreshCommonArea("12/22/26");
-  const std::string record = NewArRecord("/data/", ArFileCounts{}, ArOptions{}, c);
+  const AmountForm c;
+  std::string record;
+  ASSERT_EQ(NewArRecord("/data/", ArFileCounts{}, ArOptions{}, c, record), 0);
   ASSERT_EQ(record.size(), 252u);
   EXPECT_EQ(record, HandBuiltDefaultRecord(c));
 }
 
 TEST(ArSystemRecord, OptionsRoundTripAndRewriteLeavesOtherPositions) {
-  const CommonArea c = FreshCommonArea("12/22/26");
-  std::string record = NewArRecord("/data/", ArFileCounts{}, ArOptions{}, c);
+  const AmountForm c;
+  std::string record;
+  ASSERT_EQ(NewArRecord("/data/", ArFileCounts{}, ArOptions{}, c, record), 0);
   record.replace(36, 16, "SOMETHING ELSE..");  // positions TUVO keeps
   const std::string before = record;
 
@@ -68,7 +70,7 @@ TEST(ArSystemRecord, OptionsRoundTripAndRewriteLeavesOtherPositions) {
   o.minimumCharge = 1234;  // 12.34 on the screen
   o.chargePercent[2] = 1800;
   o.termsDescription[4] = "SPECIAL";
-  WriteArOptions(record, o, c);
+  ASSERT_EQ(WriteArOptions(record, o, c), 0);
 
   EXPECT_EQ(record.substr(0, 62), before.substr(0, 62));
   EXPECT_EQ(record.substr(84, 24), before.substr(84, 24));
@@ -80,9 +82,9 @@ TEST(ArSystemRecord, OptionsRoundTripAndRewriteLeavesOtherPositions) {
   EXPECT_EQ(back.minimumCharge, 1234);
   EXPECT_EQ(back.chargePercent[2], 1800);
   EXPECT_EQ(back.termsDescription[4], "SPECIAL    ");
-  EXPECT_EQ(ArDataPath(record), "/data/");
-  EXPECT_EQ(ArGenerationDigits(record), "000");
-  EXPECT_EQ(ArFileSize(record, arpos::kCustomerSize, c), 150);
+  EXPECT_EQ(DataPathOf(record), "/data/");
+  EXPECT_EQ(GetText(record, arfield::kGeneration), "000");
+  EXPECT_EQ(GetAmount(record, arfield::kCustomerSize, c), 150);
 }
 
 }  // namespace

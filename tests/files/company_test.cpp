@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "files/company.h"
-#include "files/slots.h"
+#include "files/customer.h"
+#include "files/system_record.h"
 
 namespace qm {
 namespace {
@@ -13,7 +14,8 @@ TEST(CompanyHeader, BuiltByteForByte) {
   f.glAccountSize = "6";
   f.topOfFormCode = "012";
   f.compressCode = "027015000000000";
-  const std::string h = BuildCompanyHeader(f);
+  std::string h;
+  ASSERT_EQ(BuildCompanyHeader(f, h), 0);
   ASSERT_EQ(h.size(), 255u);
   EXPECT_EQ(h.substr(0, 2), "CO");
   EXPECT_EQ(h.substr(2, 25), std::string(11, ' ') + "ABC" + std::string(11, ' '));
@@ -41,7 +43,8 @@ TEST(ModuleFlags, IndexAndPosition) {
   EXPECT_EQ(ModuleIndex("JC"), 8);
   EXPECT_EQ(ModuleIndex("LA"), 0);  // straddles two codes
   EXPECT_EQ(ModuleIndex("BA"), 0);
-  std::string h = BuildCompanyHeader({});
+  std::string h;
+  ASSERT_EQ(BuildCompanyHeader({}, h), 0);
   SetModuleFlag(h, "AR", 'Y');
   EXPECT_EQ(h[107], 'Y');
   EXPECT_EQ(ModuleFlag(h, "AR"), 'Y');
@@ -58,11 +61,12 @@ TEST(PrinterCodes, GroupsBecomeCharacters) {
   CompanyHeaderFields f;
   f.topOfFormCode = "000";
   f.compressCode = "027015000000000";
-  CommonArea c;
-  LoadPrinterCodes(BuildCompanyHeader(f), c);
-  EXPECT_EQ(c.TopOfFormCode, std::string(1, '\0'));
-  EXPECT_EQ(c.CompressPrintCode, "\x1B\x0F");
-  EXPECT_EQ(c.NormalPrintCode, std::string(1, '\0'));
+  std::string header;
+  ASSERT_EQ(BuildCompanyHeader(f, header), 0);
+  const PrinterStrings c = PrinterStringsOf(header);
+  EXPECT_EQ(c.topOfForm, std::string(1, '\0'));
+  EXPECT_EQ(c.compress, "\x1B\x0F");
+  EXPECT_EQ(c.normal, std::string(1, '\0'));
 }
 
 TEST(FileNames, CompanySuffixAndDataPath) {
@@ -74,22 +78,21 @@ TEST(FileNames, CompanySuffixAndDataPath) {
   EXPECT_EQ(DataPathOf(record), "/srv/ar/");
 }
 
-TEST(FieldLayout, StartsAndPutField) {
-  const FieldLayout layout("6,25,25,25,25,12,1,1,1,3,2,2,5,5,5,2,5,5,5,5,5,5,2,2,5,5,5,5");
-  EXPECT_EQ(layout.count(), 28);
-  EXPECT_EQ(layout.start(2), 7);
-  EXPECT_EQ(layout.start(7), 119);
-  EXPECT_EQ(layout.start(21), 166);
-  EXPECT_EQ(layout.start(28), 195);
-  std::string record(199, ' ');
-  layout.put(record, 1, "C00001");
-  layout.put(record, 2, "ACME SUPPLY COMPANY");
-  layout.put(record, 2, "AB");  // shorter: the rest of the field stays
-  EXPECT_EQ(layout.get(record, 1), "C00001");
-  EXPECT_EQ(layout.get(record, 2), "ABME SUPPLY COMPANY" + std::string(6, ' '));
-  EXPECT_EQ(record.substr(31, 25), std::string(25, ' ')) << "the next field is untouched";
-  layout.put(record, 7, "RB");  // longer: cut at the field's width
-  EXPECT_EQ(record.substr(118, 2), "R ");
+// The customer fields stand end to end in the order of the record's width
+// list, as the record layout of the customer file gives it.
+TEST(CustomerLayout, FieldsFollowTheWidthList) {
+  const int widths[] = {6, 25, 25, 25, 25, 12, 1, 1, 1, 3, 2, 2, 5, 5,
+                        5, 2,  5,  5,  5,  5,  5, 5, 2, 2, 5, 5, 5, 5};
+  ASSERT_EQ(kCustomerLayout.fields.size(), std::size(widths));
+  int start = 1;
+  for (std::size_t f = 0; f < std::size(widths); ++f) {
+    EXPECT_EQ(kCustomerLayout.fields[f].position, start) << "field " << f + 1;
+    EXPECT_EQ(kCustomerLayout.fields[f].width, widths[f]) << "field " << f + 1;
+    start += widths[f];
+  }
+  EXPECT_EQ(start - 1, kCustomerRecordLength);
+  EXPECT_EQ(custfield::kServiceChargesInBalanceForward.position, 166);
+  EXPECT_EQ(custfield::kOverAgeingPeriods.position, 195);
 }
 
 }  // namespace

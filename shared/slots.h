@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shared/frame.h"
 
@@ -38,32 +37,14 @@ int ReadRelative(Program& p, int slot);
 int WriteRelative(Program& p, int slot);
 void CloseAll(Program& p);
 
+// The error trap for a status that failed while the slot held a record for
+// update: the lock is given up first, and the status that failed (not the
+// release's) is the one shown.
+[[noreturn]] void FailHeld(Program& p, int slot);
+
 // The shared three-line message for a file that is full or cannot be used:
 // description + OpenFailureSuffix, OpenFailureText2, PressEnterText.
 void FileOpenFailure(Program& p, int slot);
-
-// Name of a data file: directory + base + ".D" + company ID.
-std::string DataFileName(std::string_view directory, std::string_view base,
-                         std::string_view companyId);
-std::string CompanyFileName(std::string_view companyId);
-// The data directory of a module's system record: positions 3-32 up to the
-// first blank.
-std::string DataPathOf(std::string_view systemRecord);
-
-// Field layout of a record, from its list of widths ("6,25,25,...").
-struct FieldLayout {
-  std::vector<int> FieldLen;    // FieldLen[f - 1]
-  std::vector<int> FieldStart;  // FieldStart[f - 1], 1-based positions
-  explicit FieldLayout(std::string_view widths);
-  int len(int f) const { return FieldLen.at(f - 1); }
-  int start(int f) const { return FieldStart.at(f - 1); }
-  int count() const { return static_cast<int>(FieldLen.size()); }
-  // The field's characters (blank where the record is shorter).
-  std::string get(std::string_view record, int f) const;
-  // PutField: replaces as many characters as value has, at most the field's
-  // width; a shorter value leaves the rest of the field unchanged.
-  void put(std::string& record, int f, std::string_view value) const;
-};
 
 // Update protocol of maintenance programs: under a write lock, search the key
 // (the slot's KeyText) again, re-read and compare with the copy the user saw.

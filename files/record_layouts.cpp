@@ -1,0 +1,20 @@
+// The registry of record layouts: every record unit's layout, by name. A new
+// record unit adds its layout here.
+#include <array>
+
+#include "files/ar_system.h"
+#include "files/company.h"
+#include "files/customer.h"
+#include "files/gl_distribution.h"
+#include "files/record.h"
+#include "files/sales_tax.h"
+
+namespace qm {
+
+std::span<const RecordLayout* const> RecordLayouts() {
+  static const std::array kLayouts = {&kCompanyHeaderLayout, &kArSystemLayout, &kCustomerLayout,
+                                      &kSalesTaxLayout, &kGlDistributionLayout};
+  return kLayouts;
+}
+
+}  // namespace qm

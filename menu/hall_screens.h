@@ -1,0 +1,84 @@
+// The screens of the main menu: its scripts, boxes and messages, and the
+// field indices of the company screen.
+#pragma once
+
+#include <string_view>
+
+namespace qm::hall {
+
+namespace screen {
+constexpr std::string_view kBannerBox = "060401010480<>";
+constexpr std::string_view kProductLine = "     Quillmark Ensemble II     ";
+constexpr std::string_view kProgramTitle = "MAIN MENU";
+
+constexpr std::string_view kCompanyIdPrompt = "[M0201KL]COMPANY ID................:[H]<C002902001>";
+constexpr std::string_view kShowCompanyId = "<C022902!>";
+constexpr std::string_view kEraseCompanyIdRow = "[M0201Z]<>";
+constexpr std::string_view kReservedId = "AT";
+constexpr std::string_view kReservedIdMessage =
+    "'AT' MAY NOT BE USED AS A COMPANY ID.  PLEASE SELECT ANOTHER ID.";
+constexpr std::string_view kInvalidIdMessage =
+    "INVALID COMPANY ID - FIELD MUST CONTAIN TWO LETTERS (A-Z).";
+constexpr std::string_view kAddOfferBox = "081018052075<>";
+constexpr std::string_view kAddOffer =
+    "[W08][M0101KBH]COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N):[H]<Y005301>";
+constexpr std::string_view kMainMenuMissing = "MAIN SYSTEM MENU NOT FOUND";
+
+constexpr std::string_view kPasswordBox = "080219012130<>";
+constexpr std::string_view kPasswordPrompt = "[W08][M0101ZH]ENTER PASSWORD:[H]<I001708>";
+constexpr std::string_view kInvalidPassword = "INVALID PASSWORD";
+constexpr std::string_view kAccessDenied = "ACCESS TO SYSTEM DENIED AFTER 3 INVALID PASSWORDS";
+constexpr int kPasswordTries = 3;
+constexpr int kPasswordLength = 8;
+
+// The company screen.
+constexpr std::string_view kCompanyLabels[] = {
+    "[M0401KL]COMPANY NAME..................:[R]ADDRESS LINE 1................:[R]",
+    "ADDRESS LINE 2................:[R]ADDRESS LINE 3................:[R]",
+    "G/L ACCOUNT # SIZE.(5 or 6)...:[R]",
+    "PRINTER CODES[RM0005]TOP OF FORM CODE..........:[RM0005]COMPRESS PRINT CODE.......:",
+    "[RM0005]EXPAND PRINT CODE.........:[RM0005]RESET PRINT CODE..........:",
+    "[M1501KL]ACCEPT (Y/N).:",
+};
+constexpr std::string_view kCompanyFields =
+    "<A043325003A053325004A063325004A073325004C083301005C103303006C113315006C123315006"
+    "C133315006>";
+constexpr std::string_view kCompanyAccept = "[H]<Y151601>";
+constexpr std::string_view kClearCompanyScreen = "[M0101KL]<>";
+constexpr int kGlSizeField = 5;
+constexpr int kCompressCodeField = 7;
+
+constexpr std::string_view kErrorBox = "081015102070< ERROR >";
+constexpr std::string_view kErrorLine1Highlighted = "[W08M0101KH]";
+constexpr std::string_view kErrorLine1 = "[W08M0101K]";
+constexpr std::string_view kErrorLine2 = "[W08M0201K]";
+constexpr std::string_view kErrorWait = "[W08M0401BK]PRESS THE 'ENTER' KEY TO CONTINUE[L]<I044801>";
+constexpr std::string_view kInvalidGlSize = "INVALID G/L ACCOUNT SIZE";
+constexpr std::string_view kGlSizeHint = "ENTER A '5' OR A '6'";
+constexpr std::string_view kInvalidCodes[] = {
+    "INVALID COMPRESS PRINT CODE", "INVALID EXPAND PRINT CODE", "INVALID RESET PRINT CODE"};
+constexpr std::string_view kCodeHint = "EACH SET OF 3 CHARACTERS MUST BE LESS THAN 256";
+constexpr std::string_view kCompanyFileFull = "COMPANY FILE IS FULL";
+
+// Module checks.
+constexpr std::string_view kNotInstalled = "MODULE NOT INSTALLED FOR THIS COMPANY";
+constexpr std::string_view kDeactivated1 =
+    "MODULE HAS BEEN DEACTIVATED.  RUN MAINTAIN COMPANY INFORMATION";
+constexpr std::string_view kDeactivated2 = "PROGRAM ON THE UTILITIES MENU TO REACTIVATE.";
+constexpr std::string_view kAlreadyInstalled = "MODULE ALREADY INSTALLED FOR THIS COMPANY";
+constexpr std::string_view kReceivablesFirst =
+    "ACCOUNTS RECEIVABLE MUST BE INSTALLED BEFORE INVOICING";
+
+// Launching.
+constexpr std::string_view kProgramNotFound = " Program Not Found";
+constexpr std::string_view kAddOnLine1 = " is an additional program available";
+constexpr std::string_view kAddOnLine2 = "from Quillmark Software.  Call ";
+constexpr std::string_view kAddOnLine2End = " for information";
+// The telephone text of the add-on message comes from this setting.
+constexpr const char* kAddOnPhoneVariable = "QM_ADDON_PHONE";
+constexpr std::string_view kAddOnPhoneDefault = "your dealer";
+constexpr std::string_view kClearScreen = "[CL]<>";
+constexpr std::string_view kOneMoment = "[M0301H]One Moment Please....[L]<>";
+}  // namespace screen
+
+}  // namespace qm::hall
