@@ -57,6 +57,12 @@ struct Workspace {
     }
   }
 
+  static std::string ArRecord(const qm::ArFileCounts& counts, const qm::CommonArea& c) {
+    std::string record;
+    Check(qm::NewArRecord("", counts, qm::ArOptions{}, c.AmountConstants, record));
+    return record;
+  }
+
   static void MakeMaster() {
     const qm::CommonArea c = qm::FreshCommonArea(kRunDate);
     qm::ArFileCounts counts;
@@ -64,10 +70,11 @@ struct Workspace {
     Check(qm::CreateFile("master/COMPANY.DXY", kRunDate, qm::kCompanyRecordLength,
                          qm::kCompanyFileBlocks, "COMPANY"));
     qm::FileServices files;
-    qm::InitFileServices(files);
+    Check(qm::InitFileServices(files));
     int handle = 0;
     Check(qm::OpenFile(files, "master/COMPANY.DXY", qm::openmode::kShared, handle));
-    std::string header = qm::BuildCompanyHeader({.name = "BENCH CO"});
+    std::string header;
+    Check(qm::BuildCompanyHeader({.name = "BENCH CO"}, header));
     qm::SetModuleFlag(header, "AR", 'Y');
     qm::RecPtr ptr = 0;
     auto key = [](std::string k) {
@@ -75,8 +82,7 @@ struct Workspace {
       return k;
     };
     Check(qm::AddKey(files, handle, 1, key("CO"), ptr, header));
-    Check(qm::AddKey(files, handle, 1, key("AR"), ptr,
-                     qm::NewArRecord("", counts, qm::ArOptions{}, c)));
+    Check(qm::AddKey(files, handle, 1, key("AR"), ptr, ArRecord(counts, c)));
     Check(qm::CloseFile(files, handle));
 
     Check(qm::CreateFile("master/ARMST000.DXY", kRunDate, 255, kStoredBlocks, "CUSTOMERS"));

@@ -23,10 +23,6 @@
 
 namespace qm {
 
-namespace status {
-constexpr int kNoRoomForKeyFile = 130;  // the disk has no room for a new key file
-}  // namespace status
-
 constexpr int kKeyFileBlockSize = 128;
 
 // 0; 111 when the file exists; 130 when the disk has no room for it (the

@@ -6,14 +6,20 @@
 #include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
+#include "files/job_cost.h"
+#include "files/module_systems.h"
+#include "files/payroll.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
-  static const std::array kLayouts = {&kCompanyHeaderLayout, &kArSystemLayout, &kCustomerLayout,
-                                      &kSalesTaxLayout, &kGlDistributionLayout};
+  static const std::array kLayouts = {
+      &kCompanyHeaderLayout,  &kArSystemLayout,      &kCustomerLayout, &kSalesTaxLayout,
+      &kGlDistributionLayout, &kGlSystemLayout,      &kApSystemLayout, &kInSystemLayout,
+      &kPrSystemLayout,       &kFaSystemLayout,      &kJcSystemLayout, &kJobCostHeaderLayout,
+      &kCostCodeLayout,       &kPayrollControlLayout};
   return kLayouts;
 }
 

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "files/data_files.h"
-#include "shared/common_area.h"
+#include "files/record.h"
+#include "shared/convert.h"
 
 namespace qm::tuvo {
 
@@ -56,11 +57,15 @@ struct DataFile {
   bool generation;               // the base name takes the generation digits
   std::string_view description;  // words used on screens and in messages
   int bytesPerRecord;            // disk space estimate per record (job cost: the record length)
-  int multiplierAt;              // SITIF, SITSF: the multiplier of the bytes, else 0
-  int recordLength;              // the record length the file is created with
-  int sizeAt;                    // position of its size in the system record (0: none)
-  SizeForm form;
-  unsigned options;  // kInSizes | kInLocations | kInCreate
+  // SITIF, SITSF: the multiplier of the bytes in the system record.
+  const RecordField* multiplier;
+  int recordLength;  // the record length the file is created with
+  // Its size in the module's system record (packed, or digits for Payroll,
+  // Fixed Assets and Job Cost); nullptr: a file moved by option L only, or
+  // one whose size follows another's.
+  const RecordField* size;
+  bool followsFirst;  // no size of its own: always that of the module's first file
+  unsigned options;   // kInSizes | kInLocations | kInCreate
   // Job-cost files: fixed-length records with separate key files.
   bool jobCost = false;
   int keyLength = 0;
@@ -109,19 +114,21 @@ extern const std::array<TransferFile, 3> kJobCostTransferFiles;
 
 // ---------------------------------------------------------------- system records
 
-// The generation digits, positions 79-81 (the data path is DataPathOf,
-// files/slots.h).
+// The generation digits of a system record ("000"; the data path is
+// DataPathOf, files/system_record.h).
 std::string GenerationOf(std::string_view systemRecord);
 // The size kept for the file (0 when it has none or it was never set).
-long long StoredSize(const DataFile& f, std::string_view systemRecord, const CommonArea& c);
-// Writes the size in the file's form at its position; nothing else changes.
-void StoreSize(const DataFile& f, std::string& systemRecord, long long size, const CommonArea& c);
+long long StoredSize(const DataFile& f, std::string_view systemRecord, const AmountForm& form);
+// Writes the size in the file's form; nothing else changes. Status 6 when it
+// does not fit.
+[[nodiscard]] int StoreSize(const DataFile& f, std::string& systemRecord, long long size,
+                            const AmountForm& form);
 // The multiplier of SITIF or SITSF (1 for every other file). A multiplier
 // never set (blank or 0) counts as 1, so that the file is still sized for
 // its number of records.
-long long MultiplierOf(const DataFile& f, std::string_view systemRecord, const CommonArea& c);
-// The data path at positions 3-32, blank-padded.
-void StoreDataPath(std::string& systemRecord, std::string_view path);
+long long MultiplierOf(const DataFile& f, std::string_view systemRecord, const AmountForm& form);
+// The data path, blank-padded; status 6 when it is longer than 30.
+[[nodiscard]] int StoreDataPath(std::string& systemRecord, std::string_view path);
 
 // ---------------------------------------------------------------- sizes
 
@@ -151,40 +158,9 @@ long long KeyFileBlocks(int keyLength, long long records);
 // of its first character in A-Z, 0 (the current drive) otherwise.
 int DriveOf(std::string_view path);
 
-// ---------------------------------------------------------------- job-cost records
-
-// Record 1 of a job-cost file: the 2-byte integers highest record number in
-// use, 0, capacity, records in use; blanks to the record length.
-std::string JobCostHeader(int highestInUse, int capacity, int inUse, int recordLength);
-struct JobCostHeaderWords {
-  int highestInUse = 0;
-  int capacity = 0;
-  int inUse = 0;
-};
-JobCostHeaderWords ReadJobCostHeader(std::string_view record);
-// The header of a rebuilt file: the old header with the new capacity.
-std::string WithCapacity(std::string header, int capacity);
-// An empty record: a 2-byte 0 and blanks.
-std::string EmptyJobCostRecord(int recordLength);
-// The cost code file starts with the cost code "ALL" in record 2.
 bool IsCostCodeFile(const DataFile& f);
-std::string AllCostsRecord();
-constexpr std::string_view kAllCostsKey = "ALL   ";
-
-// ---------------------------------------------------------------- payroll
-
-// Block 2 of a new employee master file: a 2-byte 0, 9 blanks, 26 packed
-// amounts of 0, the month, quarter and year as 2-byte integers, 7 blanks.
-std::string PayrollControlBlock(int month, int quarter, int year, const CommonArea& c);
-// The key number under which a new employee file keeps that block: a
-// record of its own, apart from the employees' keys.
-constexpr int kPayrollControlKeyNo = 255;
-// Month, quarter and year (two digits) of a date "MM/DD/YY".
-struct MonthQuarterYear {
-  int month = 0;
-  int quarter = 0;
-  int year = 0;
-};
-MonthQuarterYear MonthQuarterYearOf(std::string_view date);
+// The payroll employee master file, which a new one starts with its
+// control block (files/payroll.h).
+bool IsEmployeeFile(const DataFile& f);
 
 }  // namespace qm::tuvo

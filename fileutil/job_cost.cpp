@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/disk.h"
+#include "files/job_cost.h"
 #include "files/keyed.h"
 #include "files/keyed_keyfile.h"
 #include "files/keyed_relative.h"
@@ -38,13 +39,15 @@ int WriteEmptyDataFile(const DataFile& f, const std::string& name, long long n) 
   const std::string empty = EmptyJobCostRecord(f.recordLength);
   for (long long record = 1; record <= n && st == 0; ++record)
     st = WriteRelativeRecord(file, record, empty);
-  const int capacity = static_cast<int>(n);
-  if (st == 0 && IsCostCodeFile(f)) {
-    st = WriteRelativeRecord(file, 1, JobCostHeader(2, capacity, 1, f.recordLength));
-    if (st == 0) st = WriteRelativeRecord(file, 2, AllCostsRecord());
-  } else if (st == 0) {
-    st = WriteRelativeRecord(file, 1, JobCostHeader(1, capacity, 0, f.recordLength));
-  }
+  // A new file: record 1 the highest in use (itself), none in use; the cost
+  // code file has its cost code ALL in record 2.
+  const bool costCodes = IsCostCodeFile(f);
+  const JobCostHeaderWords words = costCodes ? JobCostHeaderWords{2, static_cast<int>(n), 1}
+                                             : JobCostHeaderWords{1, static_cast<int>(n), 0};
+  std::string header;
+  if (st == 0) st = JobCostHeader(words, f.recordLength, header);
+  if (st == 0) st = WriteRelativeRecord(file, 1, header);
+  if (st == 0 && costCodes) st = WriteRelativeRecord(file, 2, AllCostsRecord());
   const int closed = CloseRelativeFile(file);
   return st != 0 ? st : closed;
 }
@@ -98,7 +101,7 @@ bool BuildNewJobCostFiles(Tuvo& t, const DataFile& f, long long n, int row) {
     KeyFile keys;
     st = OpenKeyFile(NewKeyFileNameOf(f, t.m.path, t.m.generation, 1), openmode::kExclusive, keys);
     if (st > status::kFileEmpty) Fail(p, st);
-    st = AddKeyToFile(keys, 2, kAllCostsKey);
+    st = AddKeyToFile(keys, 2, kAllCostsCode);
     if (st > status::kNoNextKey) Fail(p, st);
     if ((st = CloseKeyFile(keys)) != 0) Fail(p, st);
   }

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "console/disk.h"
+#include "files/job_cost.h"
 #include "files/keyed.h"
+#include "files/keyed_image.h"
 #include "files/keyed_keyfile.h"
 #include "files/keyed_relative.h"
-#include "files/slots.h"
 #include "fileutil/tuvo_screens.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm::tuvo {
 
@@ -229,8 +231,9 @@ bool CopyPart(Program& p, RelativeFile& from, const JobCostPart& part, bool isDa
     ShowMessage(p, "CAN'T READ HEADER RECORD FOR NEW " + part.what);
     return false;
   }
-  if (isData && WriteRelativeRecord(
-                    to, 1, WithCapacity(oldHeader, ReadJobCostHeader(newHeader).capacity)) != 0) {
+  std::string header = oldHeader;
+  if (isData && (WithCapacity(header, ReadJobCostHeader(newHeader).capacity) != 0 ||
+                 WriteRelativeRecord(to, 1, header) != 0)) {
     TellWriteError(p, 1);
     return false;
   }
@@ -275,7 +278,7 @@ bool SameAsOld(RelativeFile& from, const JobCostPart& part, bool isData, long lo
     std::string was, is;
     if (ReadRelativeRecord(from, n, was) != 0 || ReadRelativeRecord(copy, n, is) != 0) return false;
     if (n == 1) {
-      if (isData && is != WithCapacity(was, static_cast<int>(newSize))) return false;
+      if (isData && (WithCapacity(was, static_cast<int>(newSize)) != 0 || is != was)) return false;
       continue;
     }
     if (was != is) return false;

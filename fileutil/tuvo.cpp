@@ -5,12 +5,14 @@
 
 #include "console/disk.h"
 #include "files/company.h"
-#include "files/company_records.h"
-#include "files/slots.h"
+#include "files/system_record.h"
 #include "fileutil/tuvo_screens.h"
 #include "fileutil/tuvo_state.h"
+#include "shared/company_records.h"
 #include "shared/messages.h"
 #include "shared/picklist.h"
+#include "shared/slots.h"
+#include "shared/start_up.h"
 
 namespace qm {
 
@@ -171,12 +173,13 @@ bool ReadSystemRecord(Tuvo& t, std::string& record) {
   return true;
 }
 
-bool UpdateSystemRecord(Tuvo& t, const std::function<void(std::string&)>& change) {
+bool UpdateSystemRecord(Tuvo& t, const std::function<int(std::string&)>& change) {
   Program& p = t.p;
   const std::string_view key = t.m.module->systemKey;
   const int st = UpdateCompanyRecord(p, kCompanySlot, key, [&](std::string& record) {
-    change(record);
-    t.m.systemRecord = record;
+    const int changed = change(record);
+    if (changed == 0) t.m.systemRecord = record;
+    return changed;
   });
   if (st == 0) return true;
   if (st == status::kKeyNotFound) {
@@ -191,8 +194,10 @@ void CloseSlot(Program& p, int slot) {
   FileSlot& s = p.files.slot(static_cast<std::size_t>(slot));
   if (s.FileHandle == 0) return;
   s.LockHeld = false;
-  UnlockRecord(p.fileServices, s.FileHandle);
-  CloseFile(p.fileServices, s.FileHandle);
+  // Nothing is held for update here: what the release and the close report
+  // cannot change what the caller goes on with.
+  (void)UnlockRecord(p.fileServices, s.FileHandle);
+  (void)CloseFile(p.fileServices, s.FileHandle);
   s.FileHandle = 0;
 }
 
@@ -223,14 +228,15 @@ int PutInPlace(const std::string& name, const std::string& newFile, const std::s
 
 void RunTuvo(Program& p) {
   using namespace tuvo;
-  BeginProgram(p, kBanner);
-  StartProgram(p);
-  SetHelpFile(p.console, kHelpSet);
-  InitFileServices(p.fileServices);
-  OpenCompanyFile(p);
-  ArmErrorTrap(p);
+  // The company file stays in slot 1: the options rewrite the modules'
+  // system records in it.
+  StartUp(p, {.banner = kBanner,
+              .companyOpenMode = kOpenShared,
+              .keepCompanyFile = true,
+              .readHeader = true});
+  // Without the help set the fields simply show no help lines.
+  (void)SetHelpFile(p.console, kHelpSet);
   Tuvo t(p);
-  CompanyHeader(p);
   for (;;) {
     ClearWorkArea(p.console);
     std::vector<std::string> list{std::string(kOptionsHeader)};

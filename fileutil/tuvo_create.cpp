@@ -10,12 +10,13 @@
 #include "console/dates.h"
 #include "console/disk.h"
 #include "files/company.h"
-#include "files/company_records.h"
 #include "files/keyed.h"
-#include "files/slots.h"
+#include "files/payroll.h"
 #include "fileutil/tuvo_screens.h"
 #include "fileutil/tuvo_state.h"
+#include "shared/company_records.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm::tuvo {
 
@@ -24,11 +25,11 @@ namespace {
 constexpr int kEmployeeSlot = 2;
 
 long long CurrentSize(const Tuvo& t, const DataFile& f) {
-  if (f.form == SizeForm::kFollowsFirst) {
+  if (f.followsFirst) {
     for (const DataFile* first : FilesFor(f.module, Option::kCreate))
-      if (FollowerOf(*first) == &f) return StoredSize(*first, t.m.systemRecord, t.p.common);
+      if (FollowerOf(*first) == &f) return StoredSize(*first, t.m.systemRecord, t.amounts());
   }
-  return StoredSize(f, t.m.systemRecord, t.p.common);
+  return StoredSize(f, t.m.systemRecord, t.amounts());
 }
 
 // Claims the file when it exists; false (with the message shown) when it is
@@ -57,11 +58,11 @@ void WritePayrollControl(Tuvo& t, const std::string& name, int monthEndDay) {
   std::string record;
   if (ReadCompanyRecord(p, kCompanySlot, kCompanyHeaderKey) != 0 || !ReadSystemRecord(t, record))
     EndProgram(p);
-  const MonthQuarterYear when = MonthQuarterYearOf(DaysToDate(monthEndDay));
   FileSlot& slot = p.files.slot(kEmployeeSlot);
   slot.KeyNo = kPayrollControlKeyNo;
   slot.KeyText.clear();
-  slot.RecText = PayrollControlBlock(when.month, when.quarter, when.year, p.common);
+  RequireDone(p, PayrollControlBlock(MonthQuarterYearOf(DaysToDate(monthEndDay)), t.amounts(),
+                                     slot.RecText));
   if (AddKey(p, kEmployeeSlot) != 0) ErrorHandler(p);
   CloseSlot(p, kEmployeeSlot);
 }
@@ -79,7 +80,7 @@ void CreateKeyedFile(Tuvo& t, const DataFile& f, int row, int monthEndDay) {
   }
   RunScreen(p, CreatingScript(row, description));
   const long long blocks =
-      CreateBlocks(f, CurrentSize(t, f), MultiplierOf(f, t.m.systemRecord, p.common));
+      CreateBlocks(f, CurrentSize(t, f), MultiplierOf(f, t.m.systemRecord, t.amounts()));
   const int st = CreateFile(fresh, p.common.RunDate, f.recordLength, static_cast<int>(blocks),
                             description + " - CREATED " + p.common.RunDate);
   if (st == status::kFileFull || st == status::kDiskFull) {
@@ -91,7 +92,7 @@ void CreateKeyedFile(Tuvo& t, const DataFile& f, int row, int monthEndDay) {
     p.FileStatus = st;
     ErrorHandler(p);
   }
-  if (f.form == SizeForm::kDigits4) WritePayrollControl(t, fresh, monthEndDay);
+  if (IsEmployeeFile(f)) WritePayrollControl(t, fresh, monthEndDay);
   if (const int placed = PutInPlace(name, fresh, "", &claim); placed != 0) {
     ShowMessage(p, p.common.FileInUseText);
     DeleteDiskFile(fresh);
@@ -183,7 +184,7 @@ void RunCreate(Tuvo& t) {
                         "IN SUBDIRECTORY PATH " + t.m.path + " WILL BE ERASED", kContinueQuestion))
       continue;
     int monthEndDay = p.common.RunDay;
-    if (f.form == SizeForm::kDigits4) {
+    if (IsEmployeeFile(f)) {
       RunScreen(p, kMonthEndingDate, {monthEndDay});
       if (Escaped(p)) return;
     }

@@ -169,7 +169,7 @@ bool MoveFiles(Tuvo& t, const std::vector<Batch>& batches, const std::string& pa
   std::vector<std::unique_ptr<FileClaim>> claims;
   if (!CopyAll(t, batches, claims)) return false;
   RunScreen(p, kClearCopying);
-  if (!UpdateSystemRecord(t, [&](std::string& record) { StoreDataPath(record, path); }))
+  if (!UpdateSystemRecord(t, [&](std::string& record) { return StoreDataPath(record, path); }))
     return false;
   if (!deleteSources) return true;
   for (const Batch& b : batches)

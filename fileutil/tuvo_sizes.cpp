@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "files/job_cost.h"
 #include "files/keyed.h"
 #include "files/keyed_relative.h"
 #include "files/keyed_store.h"
-#include "files/slots.h"
 #include "fileutil/rebuild.h"
 #include "fileutil/tuvo_screens.h"
 #include "fileutil/tuvo_state.h"
 #include "shared/messages.h"
+#include "shared/slots.h"
 
 namespace qm::tuvo {
 
@@ -48,8 +49,8 @@ SizeScreen BuildScreen(Tuvo& t) {
   for (const DataFile* f : FilesFor(letter, Option::kSizes)) {
     SizeRow row;
     row.file = f;
-    row.follower = f->form == SizeForm::kDigits4 ? FollowerOf(*f) : nullptr;
-    row.current = static_cast<int>(StoredSize(*f, t.m.systemRecord, t.p.common));
+    row.follower = FollowerOf(*f);
+    row.current = static_cast<int>(StoredSize(*f, t.m.systemRecord, t.amounts()));
     row.newSize = row.current;
     s.rows.push_back(row);
   }
@@ -128,7 +129,7 @@ Entry CheckChangedSize(Tuvo& t, SizeScreen& s, std::size_t index) {
   long long space = 0;
   std::vector<long long> blocks;
   for (const DataFile* f : files) {
-    const NewSize n = SizeFor(*f, r.newSize, MultiplierOf(*f, t.m.systemRecord, p.common));
+    const NewSize n = SizeFor(*f, r.newSize, MultiplierOf(*f, t.m.systemRecord, t.amounts()));
     if (n.tooLarge) {
       TellTooLarge(p, *f, n.maximum);
       return Entry::kAgain;
@@ -228,7 +229,10 @@ bool RebuildChanged(Tuvo& t, SizeScreen& s, bool deleteOld) {
   }
   if (!done.empty()) {
     UpdateSystemRecord(t, [&](std::string& record) {
-      for (const SizeRow* r : done) StoreSize(*r->file, record, r->newSize, t.p.common);
+      int st = 0;
+      for (const SizeRow* r : done)
+        if (st == 0) st = StoreSize(*r->file, record, r->newSize, t.amounts());
+      return st;
     });
   }
   return !failed;

@@ -30,6 +30,7 @@ struct Tuvo {
   Program& p;
   explicit Tuvo(Program& program) : p(program) {}
   ModuleWork m;
+  const AmountForm& amounts() const { return p.common.AmountConstants; }
 };
 
 void RunSizes(Tuvo& t);
@@ -50,7 +51,9 @@ void Tell(Program& p, std::string_view line1, std::string_view line2);
 bool ReadSystemRecord(Tuvo& t, std::string& record);
 // Rewrites fields of the module's system record in place under the file's
 // write lock; false (with the message shown) when that is refused.
-bool UpdateSystemRecord(Tuvo& t, const std::function<void(std::string&)>& change);
+// The change returns 0, or the status of a value that did not fit (then
+// nothing is written and the error handler takes over).
+bool UpdateSystemRecord(Tuvo& t, const std::function<int(std::string&)>& change);
 
 // Closes one file slot (the slot keeps its name).
 void CloseSlot(Program& p, int slot);

@@ -14,7 +14,7 @@ constexpr int kDone = 0;
 constexpr int kNotFound = 2;      // no such file, not a keyed file, an unusable path
 constexpr int kPathNotFound = 3;  // no such directory
 constexpr int kInUse = 5;         // refused by another user's open mode or lock; access denied
-constexpr int kOverflow = 6;  // a value does not fit its field or stored form
+constexpr int kOverflow = 6;      // a value does not fit its field or stored form
 constexpr int kNoPrevKey = 101;
 constexpr int kNoNextKey = 102;
 constexpr int kFileEmpty = 103;
@@ -22,11 +22,12 @@ constexpr int kKeyNotFound = 105;
 constexpr int kFileExists = 111;
 constexpr int kBadHandle = 113;
 constexpr int kNoRecord = 115;
-constexpr int kFileFull = 121;     // after an add: the file is now (nearly) full
-constexpr int kDiskFull = 122;     // the disk had no room for the change
-constexpr int kEndOfFile = 126;    // relative read past the last block
-constexpr int kDamaged = 127;      // the file is damaged; nothing was changed
-constexpr int kBadArgument = 128;  // key or record too long, bad mode, unreadable value
+constexpr int kFileFull = 121;          // after an add: the file is now (nearly) full
+constexpr int kDiskFull = 122;          // the disk had no room for the change
+constexpr int kEndOfFile = 126;         // relative read past the last block
+constexpr int kDamaged = 127;           // the file is damaged; nothing was changed
+constexpr int kBadArgument = 128;       // key or record too long, bad mode, unreadable value
+constexpr int kNoRoomForKeyFile = 130;  // the disk has no room for a new key file
 }  // namespace status
 
 // Run-time error numbers, as the error handler shows them.

@@ -78,13 +78,13 @@ TEST(Claim, KeepsEveryOtherOpenAwayUntilReleased) {
   EXPECT_EQ(ClaimFile(dir.file("NONE.DXY"), claim), status::kNotFound);
   ASSERT_EQ(ClaimFile(keyed, claim), 0);
   FileServices fs;
-  InitFileServices(fs);
+  ASSERT_EQ(InitFileServices(fs), 0);
   int handle = 0;
   EXPECT_EQ(OpenFile(fs, keyed, openmode::kReadOnly, handle), status::kInUse);
   ReleaseClaim(claim);
   ASSERT_EQ(OpenFile(fs, keyed, openmode::kReadOnly, handle), 0);
   EXPECT_EQ(ClaimFile(keyed, claim), status::kInUse) << "a file open elsewhere cannot be claimed";
-  CloseFile(fs, handle);
+  EXPECT_EQ(CloseFile(fs, handle), 0);
 
   FileClaim other;
   ASSERT_EQ(ClaimFile(plain, other), 0);

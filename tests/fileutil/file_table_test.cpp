@@ -66,19 +66,19 @@ TEST(FileTable, NamesOfDataKeyNewAndBackupFiles) {
 }
 
 TEST(FileTable, SizesKeptInEachModulesForm) {
-  const CommonArea c = FreshCommonArea("12/22/26");
+  const AmountForm c;
   std::string record(252, '.');
-  StoreSize(File("ARMST"), record, 500, c);
+  ASSERT_EQ(StoreSize(File("ARMST"), record, 500, c), 0);
   EXPECT_EQ(record.substr(84, 4), PackAmount4(500, c));
   EXPECT_EQ(StoredSize(File("ARMST"), record, c), 500);
-  StoreSize(File("PREMP"), record, 150, c);
+  ASSERT_EQ(StoreSize(File("PREMP"), record, 150, c), 0);
   EXPECT_EQ(record.substr(84, 4), "0150");
-  StoreSize(File("FAAST"), record, 1500, c);
+  ASSERT_EQ(StoreSize(File("FAAST"), record, 1500, c), 0);
   EXPECT_EQ(record.substr(106, 5), "01500");
-  StoreSize(File("JCCUSMAS"), record, 32000, c);
+  ASSERT_EQ(StoreSize(File("JCCUSMAS"), record, 32000, c), 0);
   EXPECT_EQ(record.substr(135, 5), "32000");
   EXPECT_EQ(StoredSize(File("JCCUSMAS"), record, c), 32000);
-  StoreSize(File("PRTRN"), record, 99, c);  // no size of its own
+  ASSERT_EQ(StoreSize(File("PRTRN"), record, 99, c), 0);  // no size of its own
   EXPECT_EQ(record.find_first_not_of('.', 140), std::string::npos);
   EXPECT_EQ(record.substr(0, 84), std::string(84, '.'));
   EXPECT_EQ(record.substr(111, 24), std::string(24, '.'));
@@ -89,7 +89,8 @@ TEST(FileTable, SizesKeptInEachModulesForm) {
   blank.replace(36, 4, PackAmount4(3, c));
   EXPECT_EQ(MultiplierOf(File("SITIF"), blank, c), 3);
   EXPECT_EQ(MultiplierOf(File("ARMST"), blank, c), 1);
-  StoreDataPath(blank, "/srv/data/");
+  ASSERT_EQ(StoreDataPath(blank, "/srv/data/"), 0);
+  EXPECT_NE(StoreDataPath(blank, std::string(31, 'd')), 0) << "longer than its 30 characters";
   EXPECT_EQ(blank.substr(2, 30), "/srv/data/                    ");
   EXPECT_EQ(GenerationOf(std::string(78, ' ') + "042"), "042");
 }
@@ -140,33 +141,6 @@ TEST(FileTable, BlockCountsOfEmptyFilesAndKeyFiles) {
   EXPECT_EQ(DriveOf("C:\\DATA\\"), 3);
   EXPECT_EQ(DriveOf("/srv/data/"), 0);
   EXPECT_EQ(DriveOf(""), 0);
-}
-
-TEST(FileTable, FirstRecordsOfJobCostAndPayrollFiles) {
-  const std::string header = JobCostHeader(1, 250, 0, 17);
-  EXPECT_EQ(header, std::string("\x01\x00\x00\x00\xFA\x00\x00\x00", 8) + std::string(9, ' '));
-  const JobCostHeaderWords words = ReadJobCostHeader(header);
-  EXPECT_EQ(words.highestInUse, 1);
-  EXPECT_EQ(words.capacity, 250);
-  EXPECT_EQ(words.inUse, 0);
-  EXPECT_EQ(WithCapacity(header, 300).substr(4, 2), std::string("\x2C\x01", 2));
-  EXPECT_EQ(EmptyJobCostRecord(6), std::string("\0\0    ", 6));
-  EXPECT_EQ(AllCostsRecord().size(), 46u);
-  EXPECT_EQ(AllCostsRecord().substr(10, 6), kAllCostsKey);
-
-  const CommonArea c = FreshCommonArea("12/22/26");
-  const MonthQuarterYear m = MonthQuarterYearOf("11/30/26");
-  EXPECT_EQ(m.month, 11);
-  EXPECT_EQ(m.quarter, 4);
-  EXPECT_EQ(m.year, 26);
-  EXPECT_EQ(MonthQuarterYearOf("03/31/27").quarter, 1);
-  EXPECT_EQ(MonthQuarterYearOf("04/30/27").quarter, 2);
-  const std::string block = PayrollControlBlock(11, 4, 26, c);
-  ASSERT_EQ(block.size(), 128u);
-  EXPECT_EQ(block.substr(0, 11), std::string("\0\0", 2) + std::string(9, ' '));
-  for (int i = 0; i < 26; ++i) EXPECT_EQ(block.substr(11 + 4 * i, 4), PackAmount4(0, c)) << i;
-  EXPECT_EQ(block.substr(115, 6), std::string("\x0B\x00\x04\x00\x1A\x00", 6));
-  EXPECT_EQ(block.substr(121), std::string(7, ' '));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "console/dates.h"
 #include "files/keyed_keyfile.h"
 #include "files/keyed_relative.h"
+#include "files/payroll.h"
 #include "fileutil/file_table.h"
 #include "tests/fileutil/tuvo_fixture.h"
 
@@ -34,7 +35,8 @@ TEST(TuvoCreate, ChosenFilesAreMadeEmptyAtTheirCurrentSizes) {
   MakeReceivables(counts);
   const std::string arBefore = testing::ReadKeyedRecord(kCompanyFile, "AR");
   // ARMST and GLAD flagged, ACCEPT, Y to both questions.
-  TuvoRun r = RunTuvoWith("CR" + Flags("YNYNNN") + "{ENTER}" + "Y{ENTER}Y{ENTER}" + kBackToMenu);
+  testing::ProgramRun r =
+      RunTuvoWith("CR" + Flags("YNYNNN") + "{ENTER}" + "Y{ENTER}Y{ENTER}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "IF YOU CONTINUE THE CUSTOMER MASTER FILE"));
   EXPECT_TRUE(ScreenHas(r.screens(), "IN SUBDIRECTORY PATH  WILL BE ERASED"));
   EXPECT_TRUE(AllEntries("ARMST000.DXY").empty());
@@ -51,7 +53,8 @@ TEST(TuvoCreate, NothingChosenOrNotConfirmedErasesNothing) {
   ScopedDataDir dir;
   MakeReceivables({});
   const std::vector<Entry> before = AllEntries("ARMST000.DXY");
-  TuvoRun none = RunTuvoWith("CR" + Flags("NNNNNN") + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
+  testing::ProgramRun none =
+      RunTuvoWith("CR" + Flags("NNNNNN") + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(none.screens(), "NO FILES HAVE BEEN SELECTED"));
   RunTuvoWith("CR" + Flags("YNNNNN") + "{ENTER}{ENTER}" + kBackToMenu);
   EXPECT_EQ(AllEntries("ARMST000.DXY"), before);
@@ -62,26 +65,27 @@ TEST(TuvoCreate, AFileInUseIsLeftAlone) {
   MakeReceivables({});
   const std::vector<Entry> before = AllEntries("ARMST000.DXY");
   FileServices other;
-  InitFileServices(other);
+  ASSERT_EQ(InitFileServices(other), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(other, "ARMST000.DXY", openmode::kShared, handle), 0);
-  TuvoRun r = RunTuvoWith("CR" + Flags("YNNNNN") + "{ENTER}Y{ENTER}{ENTER}" + kBackToMenu);
-  CloseFile(other, handle);
-  EXPECT_TRUE(ScreenHas(r.screens(), Common().FileInUseText));
+  testing::ProgramRun r =
+      RunTuvoWith("CR" + Flags("YNNNNN") + "{ENTER}Y{ENTER}{ENTER}" + kBackToMenu);
+  EXPECT_EQ(CloseFile(other, handle), 0);
+  EXPECT_TRUE(ScreenHas(r.screens(), FreshCommonArea(testing::kRunDate).FileInUseText));
   EXPECT_EQ(AllEntries("ARMST000.DXY"), before);
 }
 
 TEST(TuvoCreate, TheEmployeeFileGetsThePayrollControlBlock) {
   ScopedDataDir dir;
   MakeCompany("NNNNNYNN", {{"PR", SystemRecord("PR", "", {{85, "0040"}}, "002")}});
-  TuvoRun r =
+  testing::ProgramRun r =
       RunTuvoWith("CP" + Flags("YY") + "{ENTER}Y{ENTER}11/30/26{ENTER}Y{ENTER}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "CURRENT MONTH ENDING DATE:"));
   EXPECT_EQ(CreatedBlocks("PREMP002.DXY"), 320);  // 40 x 1024 / 128
   EXPECT_EQ(CreatedBlocks("PRTRN.DXY"), 240) << "at the employee file's size";
   const std::vector<Entry> employees = AllEntries("PREMP002.DXY");
   ASSERT_EQ(employees.size(), 1u);
-  EXPECT_EQ(employees[0].keyNo, tuvo::kPayrollControlKeyNo);
+  EXPECT_EQ(employees[0].keyNo, kPayrollControlKeyNo);
   std::string block = std::string("\0\0", 2) + std::string(9, ' ');
   for (int i = 0; i < 26; ++i) block += Packed(0);
   block += std::string("\x0B\x00\x04\x00\x1A\x00", 6) + std::string(7, ' ');  // 11, 4, 26
@@ -95,17 +99,17 @@ TEST(TuvoCreate, JobCostFilesWithTheirKeyFiles) {
   ScopedDataDir dir;
   std::vector<std::pair<int, std::string>> sizes;
   for (const tuvo::DataFile* f : tuvo::FilesFor('J', tuvo::Option::kCreate))
-    sizes.emplace_back(f->sizeAt, "00120");
+    sizes.emplace_back(f->size->position, "00120");
   MakeCompany("NNNNNNNY", {{"JC", SystemRecord("JC", "", sizes, "001")}});
-  TuvoRun r = RunTuvoWith("CJ" + Flags("YYNNNNNNYNNN") + "{ENTER}" + "Y{ENTER}Y{ENTER}Y{ENTER}" +
-                          kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("CJ" + Flags("YYNNNNNNYNNN") + "{ENTER}" +
+                                      "Y{ENTER}Y{ENTER}Y{ENTER}" + kBackToMenu);
   RelativeFile master;
   ASSERT_EQ(OpenRelativeFile("JCMAS001.DXY", 118, openmode::kReadOnly, master), 0) << r.screens();
   EXPECT_EQ(RelativeRecordCount(master), 120);
   std::string record;
-  ReadRelativeRecord(master, 1, record);
+  EXPECT_EQ(0, ReadRelativeRecord(master, 1, record));
   EXPECT_EQ(record, std::string("\x01\x00\x00\x00\x78\x00\x00\x00", 8) + std::string(110, ' '));
-  ReadRelativeRecord(master, 120, record);
+  EXPECT_EQ(0, ReadRelativeRecord(master, 120, record));
   EXPECT_EQ(record, std::string("\0\0", 2) + std::string(116, ' '));
 
   for (int k = 1; k <= 3; ++k) {
@@ -119,9 +123,9 @@ TEST(TuvoCreate, JobCostFilesWithTheirKeyFiles) {
 
   RelativeFile costs;
   ASSERT_EQ(OpenRelativeFile("JCCOSMAS.DXY", 46, openmode::kReadOnly, costs), 0);
-  ReadRelativeRecord(costs, 1, record);
+  EXPECT_EQ(0, ReadRelativeRecord(costs, 1, record));
   EXPECT_EQ(record.substr(0, 8), std::string("\x02\x00\x00\x00\x78\x00\x01\x00", 8));
-  ReadRelativeRecord(costs, 2, record);
+  EXPECT_EQ(0, ReadRelativeRecord(costs, 2, record));
   EXPECT_EQ(record, std::string(10, '\0') + "ALL   COST DOES NOT APPLY      O    ");
   KeyFile costKeys;
   ASSERT_EQ(OpenKeyFile("JCCOSMAS.XY1", openmode::kReadOnly, costKeys), 0);

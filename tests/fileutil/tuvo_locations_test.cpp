@@ -1,6 +1,8 @@
 // Option L, change file locations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 
 #include "files/keyed_keyfile.h"
@@ -49,7 +51,7 @@ TEST(TuvoLocations, ReceivablesMoveWithInvoicingAndThePathIsWrittenOnce) {
   MakeReceivables('Y');
   std::string expectedAr = testing::ReadKeyedRecord(kCompanyFile, "AR");
   expectedAr.replace(2, 30, Padded("moved/"));
-  TuvoRun r = RunTuvoWith(MoveKeys('R', "moved", true, "Y{ENTER}" /* both modules */));
+  testing::ProgramRun r = RunTuvoWith(MoveKeys('R', "moved", true, "Y{ENTER}" /* both modules */));
   EXPECT_TRUE(ScreenHas(r.screens(), "PATH moved/ NOT FOUND"));
   EXPECT_TRUE(
       ScreenHas(r.screens(), "ACCOUNTS RECEIVABLE AND INVOICING FILES MUST BE IN THE SAME"));
@@ -69,7 +71,7 @@ TEST(TuvoLocations, ReceivablesMoveWithInvoicingAndThePathIsWrittenOnce) {
 TEST(TuvoLocations, ReceivablesAloneWhenInvoicingIsNotInstalled) {
   ScopedDataDir dir;
   MakeReceivables('N', false);
-  TuvoRun r = RunTuvoWith(MoveKeys('R', "ar2/", false));
+  testing::ProgramRun r = RunTuvoWith(MoveKeys('R', "ar2/", false));
   EXPECT_FALSE(ScreenHas(r.screens(), "MUST BE IN THE SAME"));
   for (const std::string& name : kArFiles) {
     if (name == "ARGLT.DXY") continue;
@@ -84,7 +86,7 @@ TEST(TuvoLocations, ReceivablesAloneWhenInvoicingIsNotInstalled) {
 TEST(TuvoLocations, TheCurrentDirectoryIsRefused) {
   ScopedDataDir dir;
   MakeReceivables('N');
-  TuvoRun r = RunTuvoWith("LR./{ENTER}{ENTER}{ESC}" + kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("LR./{ENTER}{ENTER}{ESC}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "NEW SUBDIRECTORY PATH CANNOT BE THE SAME AS THE CURRENT"));
   EXPECT_EQ(ArPath(), Padded(""));
 }
@@ -99,12 +101,13 @@ TEST(TuvoLocations, FilesAlreadyInTheNewDirectoryAreReplacedOnlyWhenAsked) {
   MakeKeyedFile("other/TGLT.DXY", 64, 64, {{1, "OLD", "LEFT OVER"}});
   const std::string question = "ACCOUNTS RECEIVABLE FILES ALREADY EXISTS IN NEW SUBDIRECTORY";
   // N: back to ACCEPT, where ESC asks for the path again and ESC leaves.
-  TuvoRun no = RunTuvoWith("LRother{ENTER}{ENTER}{ENTER}{ENTER}{ESC}{ESC}" + kBackToMenu);
+  testing::ProgramRun no =
+      RunTuvoWith("LRother{ENTER}{ENTER}{ENTER}{ENTER}{ESC}{ESC}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(no.screens(), question));
   EXPECT_EQ(AllEntries("other/SITAX.DXY").front().record, "LEFT OVER");
   EXPECT_EQ(ArPath(), Padded(""));
 
-  TuvoRun yes = RunTuvoWith("LRother{ENTER}{ENTER}{ENTER}Y{ENTER}" + kBackToMenu);
+  testing::ProgramRun yes = RunTuvoWith("LRother{ENTER}{ENTER}{ENTER}Y{ENTER}" + kBackToMenu);
   EXPECT_EQ(AllEntries("other/SITAX.DXY").front().record, "SITAX.DXY");
   EXPECT_EQ(AllEntries("other/TGLT.DXY").front().record, "TGLT.DXY");
   EXPECT_EQ(ArPath(), Padded("other/"));
@@ -114,12 +117,12 @@ TEST(TuvoLocations, AFileInUseStopsTheMoveBeforeAnythingChanges) {
   ScopedDataDir dir;
   MakeReceivables('N');
   FileServices other;
-  InitFileServices(other);
+  ASSERT_EQ(InitFileServices(other), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(other, "SITAX.DXY", openmode::kShared, handle), 0);
-  TuvoRun r = RunTuvoWith(MoveKeys('R', "busy", true, "{ENTER}{ESC}{ESC}"));
-  CloseFile(other, handle);
-  EXPECT_TRUE(ScreenHas(r.screens(), Common().FileInUseText));
+  testing::ProgramRun r = RunTuvoWith(MoveKeys('R', "busy", true, "{ENTER}{ESC}{ESC}"));
+  EXPECT_EQ(CloseFile(other, handle), 0);
+  EXPECT_TRUE(ScreenHas(r.screens(), FreshCommonArea(testing::kRunDate).FileInUseText));
   for (const std::string& name : kArFiles) EXPECT_TRUE(Exists(name)) << name;
   EXPECT_EQ(ArPath(), Padded(""));
 }

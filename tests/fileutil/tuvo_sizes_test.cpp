@@ -1,6 +1,9 @@
 // Option S, change file sizes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "files/job_cost.h"
 #include "files/keyed_keyfile.h"
 #include "files/keyed_relative.h"
 #include "fileutil/file_table.h"
@@ -13,14 +16,14 @@ using testing::ScopedDataDir;
 using testing::ScreenHas;
 
 const std::string kCustomers = "ARMST000.DXY";
+
+std::string JobCostHeaderFor(int highest, int capacity, int inUse) {
+  std::string header;
+  EXPECT_EQ(JobCostHeader({highest, capacity, inUse}, 118, header), 0);
+  return header;
+}
 const std::string kBackToMenu = "{ESC}{ESC}";  // module selection, program options, end
 const std::vector<std::string> kCustomersTo500 = {"500", "", "", "", "", ""};
-
-std::string Repeat(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += keys;
-  return all;
-}
 
 // A/R installed for company XY with its six files in the current directory,
 // 150 customers on file.
@@ -43,8 +46,8 @@ TEST(TuvoSizes, RaisingTheCustomerFileKeepsEveryRecordAndKey) {
   std::string expectedAr = ArNow();
   expectedAr.replace(84, 4, Packed(500));
 
-  TuvoRun r = RunTuvoWith("SR" + SizeKeys(kCustomersTo500) + kBackToMenu);
-  EXPECT_EQ(r.out.kind, RunOutcome::kHandOver);
+  testing::ProgramRun r = RunTuvoWith("SR" + SizeKeys(kCustomersTo500) + kBackToMenu);
+  EXPECT_EQ(r.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(AllEntries(kCustomers), before) << "every record and key, duplicates included";
   EXPECT_EQ(CreatedBlocks(kCustomers), 1088);
   EXPECT_GE(Capacity(kCustomers), 500);
@@ -85,7 +88,7 @@ TEST(TuvoSizes, RefusedSizesNameTheirReason) {
     ScopedDataDir dir;
     MakeArCompany();
     const std::string arBefore = ArNow();
-    TuvoRun r = RunTuvoWith("SR" + c.size + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
+    testing::ProgramRun r = RunTuvoWith("SR" + c.size + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
     EXPECT_TRUE(ScreenHas(r.screens(), c.line1)) << c.size;
     EXPECT_TRUE(ScreenHas(r.screens(), c.line2)) << c.size;
     EXPECT_EQ(ArNow(), arBefore) << c.size;
@@ -96,7 +99,7 @@ TEST(TuvoSizes, RefusedSizesNameTheirReason) {
 TEST(TuvoSizes, TheLargestCustomerFileIsAccepted) {
   ScopedDataDir dir;
   MakeArCompany();
-  TuvoRun r = RunTuvoWith("SR" + SizeKeys({"14439", "", "", "", "", ""}) + kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("SR" + SizeKeys({"14439", "", "", "", "", ""}) + kBackToMenu);
   EXPECT_FALSE(ScreenHas(r.screens(), "TOO LARGE"));
   EXPECT_EQ(CreatedBlocks(kCustomers), 31248);  // 3999744 bytes
   EXPECT_EQ(ArNow().substr(84, 4), Packed(14439));
@@ -106,7 +109,8 @@ TEST(TuvoSizes, AcceptingWithoutAChangeIsRefused) {
   ScopedDataDir dir;
   MakeArCompany();
   // Six sizes as shown, Y at ACCEPT, the message, ESC at ACCEPT.
-  TuvoRun r = RunTuvoWith("SR" + Repeat("{ENTER}", 6) + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
+  testing::ProgramRun r =
+      RunTuvoWith("SR" + Repeat("{ENTER}", 6) + "{ENTER}{ENTER}{ESC}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "NO FILE SIZE CHANGES HAVE BEEN SPECIFIED"));
   EXPECT_FALSE(Exists("ARMST000.$XY"));
 }
@@ -114,7 +118,7 @@ TEST(TuvoSizes, AcceptingWithoutAChangeIsRefused) {
 TEST(TuvoSizes, AModuleNotInstalledOrWithoutItsSystemRecordIsRefused) {
   ScopedDataDir dir;
   MakeCompany("NNYNNYNN", {{"AR", ArRecord("")}});  // Payroll flagged, but no "PR" record
-  TuvoRun r = RunTuvoWith("SG{ENTER}P{ENTER}" + kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("SG{ENTER}P{ENTER}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "GENERAL LEDGER NOT installed for company XY"));
   EXPECT_TRUE(ScreenHas(r.screens(), "PR SYSTEM FILE FOR XY"));
   EXPECT_FALSE(ScreenHas(r.screens(), "NUMBER OF RECORDS"));
@@ -124,7 +128,7 @@ TEST(TuvoSizes, AMissingFileStopsTheOptionBeforeAnyQuestion) {
   ScopedDataDir dir;
   MakeArCompany();
   std::filesystem::remove("SITAX.DXY");
-  TuvoRun r = RunTuvoWith("SR{ENTER}" + kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("SR{ENTER}" + kBackToMenu);
   EXPECT_TRUE(ScreenHas(r.screens(), "SALES TAX FILE NOT FOUND IN"));
   EXPECT_TRUE(ScreenHas(r.screens(), "THIS PROGRAM OPTION CANNOT BE RUN."));
   EXPECT_FALSE(ScreenHas(r.screens(), "NUMBER OF RECORDS"));
@@ -138,12 +142,13 @@ TEST(TuvoSizes, AFileInUseIsNotRebuilt) {
   const std::vector<Entry> before = AllEntries(kCustomers);
   const std::string arBefore = ArNow();
   FileServices other;
-  InitFileServices(other);
+  ASSERT_EQ(InitFileServices(other), 0);
   int handle = 0;
   ASSERT_EQ(OpenFile(other, kCustomers, openmode::kShared, handle), 0);
-  TuvoRun r = RunTuvoWith("SR" + SizeKeys(kCustomersTo500) + "{ENTER}{ESC}" + kBackToMenu);
-  CloseFile(other, handle);
-  EXPECT_TRUE(ScreenHas(r.screens(), Common().FileInUseText));
+  testing::ProgramRun r =
+      RunTuvoWith("SR" + SizeKeys(kCustomersTo500) + "{ENTER}{ESC}" + kBackToMenu);
+  EXPECT_EQ(CloseFile(other, handle), 0);
+  EXPECT_TRUE(ScreenHas(r.screens(), FreshCommonArea(testing::kRunDate).FileInUseText));
   EXPECT_EQ(AllEntries(kCustomers), before);
   EXPECT_EQ(CreatedBlocks(kCustomers), 328);
   EXPECT_EQ(ArNow(), arBefore);
@@ -158,7 +163,7 @@ TEST(TuvoSizes, PayrollTransactionsFollowTheEmployeeFile) {
   const std::vector<Entry> transactions = AllEntries("PRTRN.DXY");
   ASSERT_EQ(employees.size(), 2u);
   MakeKeyedFile("PRTAX.DXY", 64, 8, {});
-  TuvoRun r = RunTuvoWith("SP" + SizeKeys({"300"}) + kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith("SP" + SizeKeys({"300"}) + kBackToMenu);
   EXPECT_EQ(AllEntries("PREMP000.DXY"), employees);
   EXPECT_EQ(AllEntries("PRTRN.DXY"), transactions);
   EXPECT_EQ(CreatedBlocks("PREMP000.DXY"), 2400);  // 300 x 1024 bytes
@@ -174,11 +179,11 @@ TEST(TuvoSizes, AJobCostFileWithItsKeyFile) {
   ScopedDataDir dir;
   std::vector<std::pair<int, std::string>> sizes;
   for (const tuvo::DataFile* f : tuvo::FilesFor('J', tuvo::Option::kSizes))
-    sizes.emplace_back(f->sizeAt, "00100");
+    sizes.emplace_back(f->size->position, "00100");
   MakeCompany("NNNNNNNY", {{"JC", SystemRecord("JC", "", sizes)}});
   // Option C makes the twelve files: every CREATE flag Y, ACCEPT, and Y to
   // each of the twelve questions.
-  TuvoRun made =
+  testing::ProgramRun made =
       RunTuvoWith("CJ" + Repeat("Y{ENTER}", 12) + "{ENTER}" + Repeat("Y{ENTER}", 12) + kBackToMenu);
   ASSERT_TRUE(Exists("JCMAS000.DXY")) << made.screens();
   {  // three jobs in records 2-4, keys in key file 1
@@ -186,24 +191,24 @@ TEST(TuvoSizes, AJobCostFileWithItsKeyFile) {
     ASSERT_EQ(OpenRelativeFile("JCMAS000.DXY", 118, openmode::kShared, data), 0);
     for (int n = 2; n <= 4; ++n)
       ASSERT_EQ(WriteRelativeRecord(data, n, "JOB00" + std::to_string(n) + " DESCRIPTION"), 0);
-    ASSERT_EQ(WriteRelativeRecord(data, 1, tuvo::JobCostHeader(4, 100, 3, 118)), 0);
-    CloseRelativeFile(data);
+    ASSERT_EQ(WriteRelativeRecord(data, 1, JobCostHeaderFor(4, 100, 3)), 0);
+    ASSERT_EQ(CloseRelativeFile(data), 0);
     KeyFile keys;
     ASSERT_EQ(OpenKeyFile("JCMAS000.XY1", openmode::kShared, keys), 0);
     for (int n = 4; n >= 2; --n) ASSERT_EQ(AddKeyToFile(keys, n, "JOB00" + std::to_string(n)), 0);
-    CloseKeyFile(keys);
+    ASSERT_EQ(CloseKeyFile(keys), 0);
   }
   const std::string dataBefore = testing::ReadWholeFile("JCMAS000.DXY");
-  TuvoRun r = RunTuvoWith("SJ" + SizeKeys({"250", "", "", "", "", "", "", "", "", "", "", ""}) +
-                          kBackToMenu);
+  testing::ProgramRun r = RunTuvoWith(
+      "SJ" + SizeKeys({"250", "", "", "", "", "", "", "", "", "", "", ""}) + kBackToMenu);
   RelativeFile data;
   ASSERT_EQ(OpenRelativeFile("JCMAS000.DXY", 118, openmode::kReadOnly, data), 0) << r.screens();
   EXPECT_EQ(RelativeRecordCount(data), 250);
   std::string record;
-  ReadRelativeRecord(data, 1, record);
-  EXPECT_EQ(record, tuvo::JobCostHeader(4, 250, 3, 118));
+  ASSERT_EQ(ReadRelativeRecord(data, 1, record), 0);
+  EXPECT_EQ(record, JobCostHeaderFor(4, 250, 3));
   for (int n = 2; n <= 4; ++n) {
-    ReadRelativeRecord(data, n, record);
+    ASSERT_EQ(ReadRelativeRecord(data, n, record), 0);
     EXPECT_EQ(record, dataBefore.substr(static_cast<std::size_t>(n - 1) * 118, 118));
   }
   KeyFile keys;
