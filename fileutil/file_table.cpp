@@ -217,7 +217,7 @@ NewSize SizeFor(const DataFile& f, long long records, long long multiplier) {
 }
 
 long long CreateBlocks(const DataFile& f, long long records, long long multiplier) {
-  const double bytes = static_cast<double>(records) * f.bytesPerRecord * multiplier;
+  const auto bytes = static_cast<double>(records * f.bytesPerRecord * multiplier);
   return std::max(4LL, std::llround(bytes / kBlock));
 }
 
