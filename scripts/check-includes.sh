@@ -17,14 +17,15 @@ names=(conversions keyed-files files console shared programs tools)
 # benchmarks, which may include anything.
 level_of() {
   case "$1" in
-    shared/status.h | shared/convert.* | shared/format.* | shared/table.h | console/dates.*) echo 0 ;;
+    shared/status.h | shared/convert.* | shared/format.* | shared/table.h | console/dates.* | \
+      print/stream.*) echo 0 ;;
     files/keyed*) echo 1 ;;
     files/*) echo 2 ;;
-    console/*) echo 3 ;;
+    console/* | print/text.* | print/pdf.*) echo 3 ;;
     shared/*) echo 4 ;;
     menu/* | arsetup/* | fileutil/* | customers/* | servicecharges/* | invoicing/* | credits/* | \
       apcheck/*) echo 5 ;;
-    tools/*) echo 6 ;;
+    tools/* | print/main.cpp) echo 6 ;;
     *) echo 9 ;;
   esac
 }
@@ -36,8 +37,8 @@ report() {
 }
 
 dirs=()
-for d in shared console files menu arsetup fileutil customers servicecharges invoicing credits \
-  apcheck tools; do
+for d in shared console files print menu arsetup fileutil customers servicecharges invoicing \
+  credits apcheck tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libsqlite3-dev libncurses-dev googletest libgtest-dev
-          libbenchmark-dev clang-format clang-tidy)
+          libbenchmark-dev libcairo2-dev fonts-dejavu-core poppler-utils clang-format clang-tidy)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -34,12 +34,14 @@ struct ReportState {
   bool ControlReport = false;
 };
 
-// Where printed lines go: a file (appended) or, with a leading "|", a command
-// that receives each report on its standard input.
+// Where printed lines go: a file (appended), with a leading "|" a command
+// that receives each report on its standard input, or with a leading "pdf:"
+// a PDF made again from the stream kept beside it after each report.
 struct Printer {
   std::string destination;
   std::FILE* out = nullptr;
   bool isPipe = false;
+  bool pdfPending = false;  // lines printed since the PDF was last made
 };
 
 struct Program {

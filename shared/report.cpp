@@ -1,19 +1,72 @@
 #include "shared/report.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 
+#include "print/pdf.h"
+#include "print/stream.h"
 #include "shared/messages.h"
 
 namespace qm {
 
 namespace {
 
+bool IsPdfDestination(const Printer& pr) {
+  return pr.destination.starts_with(kPdfDestinationPrefix);
+}
+std::string PdfFile(const Printer& pr) {
+  return pr.destination.substr(kPdfDestinationPrefix.size());
+}
+std::string PdfStreamFile(const Printer& pr) {
+  return PdfFile(pr) + std::string(kPdfStreamSuffix);
+}
+
+// The whole stream of a PDF destination, read under an exclusive lock that
+// is held until the descriptor is closed, so that two users' PDFs are made
+// one after the other. -1 when it cannot be read.
+int LockAndReadStream(const std::string& file, std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  char buffer[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+  if (n < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Makes the PDF from every report in the stream kept beside it.
+bool MakePdf(Printer& pr) {
+  pr.pdfPending = false;
+  std::string stream;
+  const int lock = LockAndReadStream(PdfStreamFile(pr), stream);
+  if (lock < 0) return false;
+  const print::Document document = print::ParseStream(stream, print::StandardCodes());
+  const bool made = print::WritePdfFile(document, print::PdfOptions{}, PdfFile(pr)).empty();
+  ::close(lock);
+  return made;
+}
+
 void OpenPrinter(Program& p) {
   Printer& pr = p.printer;
   if (pr.out) return;
   const std::string& dest = pr.destination;
-  if (!dest.empty() && dest.front() == '|') {
+  if (IsPdfDestination(pr)) {
+    pr.out = PdfFile(pr).empty() ? nullptr : std::fopen(PdfStreamFile(pr).c_str(), "ab");
+    pr.isPipe = false;
+  } else if (!dest.empty() && dest.front() == '|') {
     // A broken pipe must come back as a write error, not kill the program.
     std::signal(SIGPIPE, SIG_IGN);
     pr.out = ::popen(dest.substr(1).c_str(), "w");
@@ -30,8 +83,17 @@ void OpenPrinter(Program& p) {
 void PrintLine(Program& p, std::string_view line) {
   OpenPrinter(p);
   std::FILE* out = p.printer.out;
-  const bool ok = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
-                  std::fputs("\r\n", out) >= 0 && std::fflush(out) == 0;
+  std::string bytes = std::string(line) + "\r\n";
+  if (IsPdfDestination(p.printer)) {
+    // The kept stream holds reports of several companies: each company's
+    // printer codes are written there in the standard form.
+    const CommonArea& c = p.common;
+    bytes = print::StandardStream(bytes, print::CompanyCodes(c.TopOfFormCode, c.CompressPrintCode,
+                                                             c.NormalPrintCode, c.ResetPrintCode));
+    p.printer.pdfPending = true;
+  }
+  const bool ok =
+      std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   if (!ok) throw RunTimeError{error::kPrinter};
   p.PrintingFlag = "Y";
 }
@@ -45,6 +107,7 @@ void FlushPrinter(Program& p) {
     if (st != 0) throw RunTimeError{error::kPrinter};
   } else {
     std::fflush(pr.out);
+    if (pr.pdfPending && !MakePdf(pr)) throw RunTimeError{error::kPrinter};
   }
 }
 
@@ -57,6 +120,8 @@ void ClosePrinter(Program& p) {
     std::fclose(pr.out);
   }
   pr.out = nullptr;
+  // A report the program left without its end still shows in the PDF.
+  if (pr.pdfPending) MakePdf(pr);
 }
 
 void PutAt(std::string& line, int column, std::string_view text) {

@@ -13,11 +13,20 @@ namespace qm {
 
 constexpr int kPageLines = 66;
 
+// The printer destination "pdf:FILE": every report lands as further pages of
+// the PDF FILE. The printed stream is kept in FILE + kPdfStreamSuffix, with
+// the company's printer codes made standard, and the PDF is made again from
+// it at the end of each report, so that the reports of every program of a
+// run (each its own process) and of later runs come together in one PDF.
+constexpr std::string_view kPdfDestinationPrefix = "pdf:";
+constexpr std::string_view kPdfStreamSuffix = ".prn";
+
 // One line to the printer (a failure raises run-time error 72). Sets
 // PrintingFlag to "Y".
 void PrintLine(Program& p, std::string_view line);
 // Ends the current report on a piped printer (the command gets its input
-// closed); a file destination stays open.
+// closed) and makes the PDF of a PDF destination; a file destination stays
+// open.
 void FlushPrinter(Program& p);
 void ClosePrinter(Program& p);
 

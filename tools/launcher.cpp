@@ -22,6 +22,7 @@
 #include "shared/common_area.h"
 #include "shared/frame.h"
 #include "shared/messages.h"
+#include "shared/report.h"
 
 namespace {
 
@@ -42,8 +43,11 @@ void Usage(std::ostream& out) {
          "\n"
          "  --data DIR        data directory holding the company files (default: .)\n"
          "  --date MM/DD/YY   run date (default: today)\n"
-         "  --printer DEST    report destination: a file (appended), or '|command'\n"
-         "                    to pipe each report to a command (default: "
+         "  --printer DEST    report destination: a file (appended), '|command' to\n"
+         "                    pipe each report to a command, or pdf:FILE to add each\n"
+         "                    report as further pages of the PDF FILE (its printed\n"
+         "                    stream is kept in FILE.prn; delete both to start anew)\n"
+         "                    (default: "
       << kDefaultReportFile
       << " in the data directory)\n"
          "  --keys FILE       read keys from FILE ('-' = standard input) instead of the\n"
@@ -171,8 +175,16 @@ int main(int argc, char** argv) {
     ::setenv("QM_SCREENS_FD", std::to_string(fd).c_str(), 1);
   }
   std::string printer = options.printer;
-  if (!printer.empty() && printer.front() != '|')
+  if (printer.starts_with(qm::kPdfDestinationPrefix)) {
+    const std::string pdf = printer.substr(qm::kPdfDestinationPrefix.size());
+    if (pdf.empty()) {
+      std::cerr << "quillmark: --printer pdf: needs the name of the PDF file (pdf:FILE)\n";
+      return 2;
+    }
+    printer = std::string(qm::kPdfDestinationPrefix) + std::filesystem::absolute(pdf).string();
+  } else if (!printer.empty() && printer.front() != '|') {
     printer = std::filesystem::absolute(printer).string();
+  }
 
   if (::chdir(options.data.c_str()) != 0) {
     std::cerr << "quillmark: cannot use the data directory " << options.data << ": "
