@@ -12,10 +12,6 @@ constexpr std::array kGlFields = {sysfield::kModuleCode,         sysfield::kData
                                   sysfield::kControllerPassword, sysfield::kOperatorPassword,
                                   sysfield::kGeneration,         glfield::kChartSize,
                                   glfield::kTransactionSize,     glfield::kBudgetSize};
-constexpr std::array kApFields = {sysfield::kModuleCode,         sysfield::kDataPath,
-                                  sysfield::kControllerPassword, sysfield::kOperatorPassword,
-                                  sysfield::kGeneration,         apfield::kVendorSize,
-                                  apfield::kTransactionSize,     apfield::kAutoSize};
 constexpr std::array kInFields = {sysfield::kModuleCode,         sysfield::kDataPath,
                                   sysfield::kControllerPassword, sysfield::kOperatorPassword,
                                   sysfield::kGeneration,         infield::kItemSize};
@@ -36,7 +32,6 @@ constexpr std::array kJcFields = {
 }  // namespace
 
 const RecordLayout kGlSystemLayout{"gl-system", kSystemRecordLength, 2, kGlFields};
-const RecordLayout kApSystemLayout{"ap-system", kSystemRecordLength, 2, kApFields};
 const RecordLayout kInSystemLayout{"in-system", kSystemRecordLength, 2, kInFields};
 const RecordLayout kPrSystemLayout{"pr-system", kSystemRecordLength, 2, kPrFields};
 const RecordLayout kFaSystemLayout{"fa-system", kSystemRecordLength, 2, kFaFields};

@@ -4,7 +4,8 @@
 // utility keeps there. General Ledger, Accounts Payable and Inventory keep
 // them in the 4-character amount form, Payroll in 4 digits, Fixed Assets and
 // Job Cost in 5. The rest of each record belongs to its module, outside this
-// system. (A/R and Invoicing: files/ar_system.h.)
+// system. (A/R and Invoicing: files/ar_system.h; Accounts Payable:
+// files/ap_system.h.)
 #pragma once
 
 #include "files/record.h"
@@ -17,12 +18,6 @@ inline constexpr RecordField kChartSize{"chartSize", 84, 4, FieldForm::kAmount4}
 inline constexpr RecordField kTransactionSize{"transactionSize", 88, 4, FieldForm::kAmount4};
 inline constexpr RecordField kBudgetSize{"budgetSize", 111, 4, FieldForm::kAmount4};
 }  // namespace glfield
-
-namespace apfield {
-inline constexpr RecordField kVendorSize{"vendorSize", 97, 4, FieldForm::kAmount4};
-inline constexpr RecordField kTransactionSize{"transactionSize", 101, 4, FieldForm::kAmount4};
-inline constexpr RecordField kAutoSize{"autoSize", 240, 4, FieldForm::kAmount4};
-}  // namespace apfield
 
 namespace infield {
 inline constexpr RecordField kItemSize{"itemSize", 84, 4, FieldForm::kAmount4};
@@ -53,7 +48,6 @@ inline constexpr RecordField kTimeCardDetailSize{"timeCardDetailSize", 161, 5, F
 }  // namespace jcfield
 
 extern const RecordLayout kGlSystemLayout;
-extern const RecordLayout kApSystemLayout;
 extern const RecordLayout kInSystemLayout;
 extern const RecordLayout kPrSystemLayout;
 extern const RecordLayout kFaSystemLayout;

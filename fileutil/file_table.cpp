@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "files/ap_system.h"
 #include "files/ar_system.h"
 #include "files/module_systems.h"
 #include "files/system_record.h"
@@ -58,9 +59,9 @@ const std::vector<DataFile> kDataFiles = {
     Keyed('G', "GLTRN", true, "G/L TRANSACTION FILE", 114, 64, glfield::kTransactionSize),
     Keyed('G', "GLBGT", false, "G/L BUDGET FILE", 106, 85, glfield::kBudgetSize),
     MovedOnly('G', "GLDPT", "G/L DEPARTMENT FILE"),
-    Keyed('A', "APMST", true, "VENDOR MASTER FILE", 277, 255, apfield::kVendorSize),
-    Keyed('A', "APTRN", true, "A/P TRANSACTION FILE", 323, 255, apfield::kTransactionSize),
-    Keyed('A', "APAUTO", false, "A/P AUTOMATIC TRANSACTIONS", 275, 255, apfield::kAutoSize),
+    Keyed('A', "APMST", true, "VENDOR MASTER FILE", 277, 255, apsysfield::kVendorSize),
+    Keyed('A', "APTRN", true, "A/P TRANSACTION FILE", 323, 255, apsysfield::kTransactionSize),
+    Keyed('A', "APAUTO", false, "A/P AUTOMATIC TRANSACTIONS", 275, 255, apsysfield::kAutoSize),
     MovedOnly('A', "APGLT", "A/P TRANSFER FILE"),
     Keyed('R', "ARMST", true, "CUSTOMER MASTER FILE", 277, 255, arfield::kCustomerSize),
     Keyed('R', "ARTRN", true, "A/R TRANSACTION FILE", 77, 40, arfield::kTransactionSize),

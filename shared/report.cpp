@@ -155,7 +155,7 @@ void EndPage(Program& p) {
   }
 }
 
-void PrintPageHeading(Program& p) {
+void PrintPageHeading(Program& p, const PageHeadingForm& form) {
   ReportState& r = p.report;
   NewPage(p);
   PrintLine(p, r.ReportWidth > 80 ? p.common.CompressPrintCode : p.common.NormalPrintCode);
@@ -163,9 +163,9 @@ void PrintPageHeading(Program& p) {
   auto centredColumn = [&](std::string_view text) {
     return (r.ReportWidth - static_cast<int>(text.size())) / 2;
   };
-  std::string line = "RUN DATE " + p.common.RunDate;
+  std::string line = std::string(form.runDateLabel) + p.common.RunDate;
   PutAt(line, centredColumn(r.CompanyName), r.CompanyName);
-  PutAt(line, r.ReportWidth - 12, "PAGE " + std::to_string(r.PageNo));
+  PutAt(line, r.ReportWidth - form.pageFromRight, "PAGE " + std::to_string(r.PageNo));
   ++r.PageNo;
   PrintLine(p, line);
   line.clear();

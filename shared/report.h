@@ -32,9 +32,15 @@ void ClosePrinter(Program& p);
 
 void NewPage(Program& p);
 void EndPage(Program& p);
+// How a report's page heading words its first line: the label before the
+// run date, and where "PAGE n" starts (ReportWidth - pageFromRight).
+struct PageHeadingForm {
+  std::string_view runDateLabel = "RUN DATE ";
+  int pageFromRight = 12;
+};
 // The heading of a page: a new page, the printer code, a blank line, run
 // date / company / page, module title, report title (5 lines).
-void PrintPageHeading(Program& p);
+void PrintPageHeading(Program& p, const PageHeadingForm& form = {});
 // The heading of a listing: the page heading, a blank line, the program's
 // column headings, a blank line (counted as 10 lines).
 void PrintHeading(Program& p, const std::vector<std::string>& columnHeadings);

@@ -14,8 +14,10 @@ void ReadStartRecord(Program& p, const StartUpSpec& spec, std::string_view key,
   const std::string& company = p.common.CompanyId;
   const int st = ReadCompanyRecord(p, kCompanySlot, key);
   if (st == status::kKeyNotFound) {
-    ShowMessage(p, spec.setUpMessages ? "COMPANY FILE HEADER FOR " + company
-                                      : std::string(missing) + " FOR " + company + " NOT FOUND");
+    const bool plainHeader = spec.headerMissingPlain && key == kCompanyHeaderKey;
+    ShowMessage(p, spec.setUpMessages || plainHeader
+                       ? "COMPANY FILE HEADER FOR " + company
+                       : std::string(missing) + " FOR " + company + " NOT FOUND");
     EndProgram(p);
   }
   if (st != 0) {
@@ -26,12 +28,45 @@ void ReadStartRecord(Program& p, const StartUpSpec& spec, std::string_view key,
   into = p.files.slot(kCompanySlot).RecText;
 }
 
-void OpenDataFiles(Program& p, const std::vector<DataFile>& files, int firstSlot) {
+// The data files opened with the failures told in the three-line box.
+void OpenBoxed(Program& p) {
+  const int st = OpenAllStatus(p);
+  if (st == 0) return;
+  if (st == status::kInUse) {
+    ShowMessage(p, p.common.FileInUseText);
+  } else {
+    FileOpenFailure(p, p.files.FailedSlot);
+  }
+  EndProgram(p);
+}
+
+// CheckFile with the failure told as description + OpenFailureSuffix2.
+void ExamineBoxed(Program& p, int slot) {
+  FileSlot& s = p.files.slot(static_cast<std::size_t>(slot));
+  std::string block;
+  const int st = FileInfo(p.fileServices, s.FileHandle, block);
+  p.FileStatus = st;
+  if (st != 0 && st != status::kFileEmpty) {
+    ShowMessage(p, s.FileDescription + p.common.OpenFailureSuffix2);
+    EndProgram(p);
+  }
+  CheckFile(p, slot);
+}
+
+void OpenDataFiles(Program& p, const StartUpSpec& spec, const std::vector<DataFile>& files,
+                   int firstSlot) {
   int slot = firstSlot;
   for (const DataFile& f : files) DefineFile(p, slot++, f.name, f.description, f.openModeIndex);
-  OpenAll(p);
-  for (slot = firstSlot; slot < firstSlot + static_cast<int>(files.size()); ++slot)
-    CheckFile(p, slot);
+  if (spec.boxedFileFailures) {
+    OpenBoxed(p);
+  } else {
+    OpenAll(p);
+  }
+  slot = firstSlot;
+  for (const DataFile& f : files) {
+    if (f.examined) spec.boxedFileFailures ? ExamineBoxed(p, slot) : CheckFile(p, slot);
+    ++slot;
+  }
 }
 
 }  // namespace
@@ -51,7 +86,7 @@ StartRecords StartUp(Program& p, const StartUpSpec& spec) {
   if (!spec.systemKey.empty())
     ReadStartRecord(p, spec, spec.systemKey, spec.systemName, records.system);
   if (!spec.keepCompanyFile) CloseAll(p);
-  if (spec.dataFiles) OpenDataFiles(p, spec.dataFiles(records), spec.keepCompanyFile ? 2 : 1);
+  if (spec.dataFiles) OpenDataFiles(p, spec, spec.dataFiles(records), spec.keepCompanyFile ? 2 : 1);
   return records;
 }
 

@@ -31,6 +31,7 @@ struct DataFile {
   std::string name;
   std::string description;
   int openModeIndex = kOpenShared;
+  bool examined = true;  // its file information is checked after the open
 };
 
 // How a program's start-up differs from the others'.
@@ -47,6 +48,9 @@ struct StartUpSpec {
   bool keepCompanyFile = false;
   // The header "CO" is read (its name goes to the report headings).
   bool readHeader = false;
+  // A missing header is told as "COMPANY FILE HEADER FOR " + company ID
+  // alone, without " NOT FOUND" (the check register's words).
+  bool headerMissingPlain = false;
   // The module's system record read, by key ("AR"); empty: none. A missing
   // one is reported as systemName + " FOR " + company ID + " NOT FOUND".
   std::string_view systemKey;
@@ -57,9 +61,15 @@ struct StartUpSpec {
   // program with its " NOT FOUND" message and any other failure goes to the
   // error handler.
   bool setUpMessages = false;
+  // The data files' failures in the three-line box of FileOpenFailure (a file
+  // that cannot be opened) and as description + OpenFailureSuffix2 (one that
+  // cannot be examined) instead of the open protocol's one-line messages
+  // (the check register's words).
+  bool boxedFileFailures = false;
   // The program's data files, from the records read; opened after the
   // company file (from slot 2 when it stays open, else from slot 1) and each
-  // checked. Open failures end the program with the open protocol's messages.
+  // one examined is checked. Open failures end the program with the open
+  // protocol's messages (or boxedFileFailures' ones).
   std::function<std::vector<DataFile>(const StartRecords&)> dataFiles;
 };
 

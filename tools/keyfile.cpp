@@ -24,6 +24,9 @@ constexpr const char* kUsage =
     "       keyfile show FILE LAYOUT\n"
     "       keyfile load FILE\n"
     "       keyfile create FILE --record-length N --blocks N [--header TEXT] [--date MM/DD/YY]\n"
+    "       keyfile fields [LAYOUT]\n"
+    "       keyfile make-record LAYOUT [FIELD=VALUE ...]\n"
+    "       keyfile set-fields FILE KEY LAYOUT FIELD=VALUE ...\n"
     "       keyfile --help\n"
     "\n"
     "  info    record length, records in use and capacity of a keyed file\n"
@@ -32,13 +35,27 @@ constexpr const char* kUsage =
     "  show    one line per record in key order: the key, then each field of the\n"
     "          record layout named (a tab, name=value; repeated fields as\n"
     "          name[i]=value), in the form a person types it: amounts with two\n"
-    "          decimals, dates MM/DD/YY; bytes written as by dump. Layouts:\n"
-    "          company-header ar-system customer sales-tax gl-distribution\n"
+    "          decimals, dates MM/DD/YY; bytes written as by dump. keyfile\n"
+    "          fields lists the layouts\n"
     "  load    adds the records given on standard input as lines of the dump's\n"
     "          form; each key is padded with blanks to 26 characters, as the\n"
     "          programs' keys are. Nothing is added when a line is bad.\n"
     "  create  a new, empty keyed file holding blocks * 128 / record length + 8\n"
     "          records (record length 1-256); the date defaults to today\n"
+    "  fields  the record layouts the system knows, or the fields of one:\n"
+    "          name, position, width and form\n"
+    "  make-record\n"
+    "          one line in the form load takes: the layout's record with every\n"
+    "          field empty (texts blank, amounts 0, dates empty) except those\n"
+    "          given; its key is the record's first key-length characters\n"
+    "  set-fields\n"
+    "          changes fields of the record under KEY in place, under the\n"
+    "          file's write lock; the other bytes stay as they are\n"
+    "\n"
+    "Values are typed as the fields read: texts as they are, flags Y or N,\n"
+    "numbers in decimal, dates MM/DD/YY, amounts with two decimals (12.34).\n"
+    "FIELD[i]=VALUE sets occurrence i of a repeated field, counted from 0 as\n"
+    "show writes them.\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be used, 2 bad use.\n";
 
@@ -302,10 +319,166 @@ int Create(const std::string& file, const std::vector<std::string>& options) {
   return st == 0 ? kExitDone : FileError(file, st);
 }
 
+// ------------------------------------------------------------- record layouts
+
+const char* FormName(qm::FieldForm form) {
+  switch (form) {
+    case qm::FieldForm::kText:
+      return "text";
+    case qm::FieldForm::kFlag:
+      return "flag Y/N";
+    case qm::FieldForm::kDigits:
+      return "digits";
+    case qm::FieldForm::kNumber:
+      return "number";
+    case qm::FieldForm::kInt2:
+      return "2-byte integer";
+    case qm::FieldForm::kDate2:
+      return "date MM/DD/YY";
+    case qm::FieldForm::kAmount5:
+      return "amount (5-byte packed cents)";
+    case qm::FieldForm::kAmount4:
+      return "amount (4-character form)";
+  }
+  return "?";
+}
+
+// The layout of that name; nullptr (with the message shown) when none.
+const qm::RecordLayout* FindLayout(const std::string& name) {
+  const qm::RecordLayout* layout = qm::FindRecordLayout(name);
+  if (!layout)
+    std::cerr << "keyfile: no record layout " << name << " (keyfile fields lists them)\n";
+  return layout;
+}
+
+int Fields(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    for (const qm::RecordLayout* layout : qm::RecordLayouts()) std::cout << layout->name << "\n";
+    return OutputWritten();
+  }
+  if (args.size() > 1) return BadUse("too many arguments");
+  const qm::RecordLayout* layout = FindLayout(args[0]);
+  if (!layout) return kExitUsage;
+  std::cout << layout->name << ": record length " << layout->recordLength << ", key length "
+            << layout->keyLength << "\n";
+  for (const qm::RecordField& f : layout->fields) {
+    std::cout << "  " << f.name;
+    if (f.occurs > 1) std::cout << "[0-" << f.occurs - 1 << "]";
+    std::cout << "  at " << f.position;
+    if (f.occurs > 1) std::cout << " every " << f.stride;
+    std::cout << ", " << f.width << " characters, " << FormName(f.form) << "\n";
+  }
+  return OutputWritten();
+}
+
+// Puts FIELD=VALUE or FIELD[n]=VALUE into the record; an error text, or ""
+// when it was put.
+std::string Assign(const qm::RecordLayout& layout, std::string_view assignment,
+                   std::string& record) {
+  const auto equals = assignment.find('=');
+  if (equals == std::string_view::npos) return "not FIELD=VALUE: " + std::string(assignment);
+  std::string_view name = assignment.substr(0, equals);
+  const std::string_view value = assignment.substr(equals + 1);
+  int occurrence = 0;
+  if (const auto open = name.find('['); open != std::string_view::npos) {
+    const std::string_view number = name.substr(open + 1, name.size() - open - 2);
+    if (name.back() != ']' || !Number(number, occurrence))
+      return "bad occurrence in " + std::string(name);
+    name = name.substr(0, open);
+  }
+  const qm::RecordField* f = qm::FindField(layout, name);
+  if (!f) return "no field " + std::string(name) + " in " + std::string(layout.name);
+  if (occurrence < 0 || occurrence >= f->occurs)
+    return std::string(name) + " has occurrences 0 to " + std::to_string(f->occurs - 1);
+  switch (qm::ParseField(record, *f, value, occurrence)) {
+    case qm::status::kDone:
+      return "";
+    case qm::status::kOverflow:
+      return std::string(assignment) + ": does not fit in " + std::to_string(f->width) +
+             " characters";
+    default:
+      return std::string(assignment) + ": not a " + FormName(f->form);
+  }
+}
+
+// Every assignment into the record; false (with the message shown) at the
+// first that cannot be made.
+bool AssignAll(const qm::RecordLayout& layout, const std::vector<std::string>& assignments,
+               std::string& record) {
+  for (const std::string& a : assignments) {
+    const std::string error = Assign(layout, a, record);
+    if (!error.empty()) {
+      std::cerr << "keyfile: " << error << " (keyfile fields " << layout.name
+                << " lists the fields)\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int MakeRecord(const std::vector<std::string>& args) {
+  if (args.empty()) return BadUse("make-record needs a record layout");
+  const qm::RecordLayout* layout = FindLayout(args[0]);
+  if (!layout) return kExitUsage;
+  std::string record(static_cast<std::size_t>(layout->recordLength), ' ');
+  for (const qm::RecordField& f : layout->fields)
+    for (int i = 0; i < f.occurs; ++i)
+      if (qm::ParseField(record, f, "", i) != 0) return BadUse("bad layout " + args[0]);
+  if (!AssignAll(*layout, {args.begin() + 1, args.end()}, record)) return kExitUsage;
+  std::string key = record.substr(0, static_cast<std::size_t>(layout->keyLength));
+  key.erase(key.find_last_not_of(' ') + 1);
+  if (key.empty())
+    return BadUse("the record's key (its first " + std::to_string(layout->keyLength) +
+                  " characters) is blank");
+  std::cout << Escaped(key) << '\t' << Escaped(record) << '\n';
+  return OutputWritten();
+}
+
+int SetFields(const std::vector<std::string>& args) {
+  if (args.size() < 4) return BadUse("set-fields needs FILE KEY LAYOUT FIELD=VALUE ...");
+  const std::string& file = args[0];
+  if (args[1].size() > static_cast<std::size_t>(qm::kMaxKeyLength))
+    return BadUse("key longer than 26 bytes");
+  const qm::RecordLayout* layout = FindLayout(args[2]);
+  if (!layout) return kExitUsage;
+  const std::vector<std::string> assignments(args.begin() + 3, args.end());
+  std::string check;  // the assignments are checked before the file is touched
+  if (!AssignAll(*layout, assignments, check)) return kExitUsage;
+
+  OpenKeyedFile f(file, qm::openmode::kShared);
+  if (f.status != 0) return FileError(file, f.status);
+  int st = qm::WriteLock(f.fs, f.handle);
+  if (st != 0) return FileError(file, st);
+  std::string key = args[1];
+  key.resize(qm::kMaxKeyLength, ' ');
+  qm::RecPtr ptr = 0;
+  st = qm::FindKey(f.fs, f.handle, qm::findmode::kExact, 1, key, ptr);
+  if (st == qm::status::kKeyNotFound || st == qm::status::kFileEmpty) {
+    std::cerr << "keyfile: " << file << ": no record under the key " << args[1] << "\n";
+    return kExitFile;
+  }
+  std::string record;
+  if (st == 0) st = qm::ReadRecord(f.fs, f.handle, ptr, record);
+  if (st != 0) return FileError(file, st);
+  if (!AssignAll(*layout, assignments, record)) return kExitUsage;
+  if (record.size() > static_cast<std::size_t>(qm::kMaxRecordLength))
+    return BadUse("the changed record is longer than 256 bytes");
+  if ((st = qm::WriteRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+  if ((st = qm::ReleaseLock(f.fs, f.handle)) != 0) return FileError(file, st);
+  std::cout << "keyfile: record " << args[1] << " of " << file << " changed\n";
+  return OutputWritten();
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kUsage;
     return kExitDone;
+  }
+  if (!args.empty()) {
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "fields") return Fields(rest);
+    if (args[0] == "make-record") return MakeRecord(rest);
+    if (args[0] == "set-fields") return SetFields(rest);
   }
   if (args.size() < 2) return BadUse("");
   const std::string& command = args[0];

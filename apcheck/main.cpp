@@ -1,0 +1,5 @@
+#include "apcheck/wren.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunWren);
+}
