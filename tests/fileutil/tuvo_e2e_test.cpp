@@ -64,6 +64,39 @@ TEST(TuvoEndToEnd, CustomerFileRaisedFromTheUtilitiesMenu) {
   EXPECT_EQ(testing::ReadKeyedRecord(kCompanyFile, "AR").substr(84, 4), Packed(500));
 }
 
+// A module outside this system, as a company gets it: the installation flag
+// and the system record with the keyfile tool, the data files with the
+// utility's option C; then their size raised and their place changed.
+TEST(TuvoEndToEnd, PayrollFromPreparedRecordsToItsOwnFiles) {
+  ScopedDataDir dir;
+  MakeCompany("NNNNNNNN", {});
+  Tool("set-fields COMPANY.DXY CO company-header 'moduleFlag[5]=Y'");
+  Tool(
+      "make-record pr-system moduleCode=PR dataPath=pr/ generation=001 employeeSize=100"
+      " | " +
+      std::string(QM_BUILD_DIR) + "/keyfile load COMPANY.DXY");
+  fs::create_directory("pr");
+  Tool("create pr/PRTAX.DXY --record-length 64 --blocks 16");
+  const std::string create = "CP" + Repeat("Y{ENTER}", 2) + "{ENTER}" + "Y{ENTER}" +
+                             "{ENTER}" /* the month ending date as shown */ + "Y{ENTER}" +
+                             "{ESC}{ESC}";
+  const std::string raise = "SP300{ENTER}{ENTER}{ENTER}{ESC}{ESC}";
+  const std::string move = "LPpr2{ENTER}Y{ENTER}{ENTER}Y{ENTER}{ESC}{ESC}";
+  const testing::Session s = testing::RunSession(kToUtility + create + "A" + raise + "A" + move);
+  EXPECT_EQ(s.exitStatus, 3) << s.errors;
+  EXPECT_TRUE(ScreenHas(s.lastScreen(), "DATA FILE UTILITY")) << s.lastScreen();
+  for (const char* name : {"PREMP001.DXY", "PRTRN.DXY", "PRTAX.DXY"}) {
+    EXPECT_TRUE(Exists(std::string("pr2/") + name)) << name;
+    EXPECT_FALSE(Exists(std::string("pr/") + name)) << name;
+  }
+  EXPECT_EQ(CreatedBlocks("pr2/PREMP001.DXY"), 2400);  // 300 x 1024 bytes
+  EXPECT_EQ(CreatedBlocks("pr2/PRTRN.DXY"), 1800);
+  EXPECT_EQ(AllEntries("pr2/PREMP001.DXY").size(), 1u) << "the payroll control block";
+  const std::string shown = Tool("show COMPANY.DXY pr-system");
+  EXPECT_TRUE(ScreenHas(shown, "dataPath=pr2/")) << shown;
+  EXPECT_TRUE(ScreenHas(shown, "employeeSize=0300")) << shown;
+}
+
 // A whole run in a process group of its own, in directory `dir`, so that
 // the run and every program it hands over to can be killed at once.
 pid_t StartSession(const std::string& dir, const std::string& keys) {
