@@ -166,6 +166,12 @@ Accept AskAccept(Program& p, const CreateScreen& s) {
 
 void RunCreate(Tuvo& t) {
   Program& p = t.p;
+  // The files are made in the module's directory; one that has gone is
+  // named rather than failing on the first file.
+  if (!t.m.path.empty() && CheckDirectory(t.m.path) != 0) {
+    ShowMessage(p, "PATH " + t.m.path + " NOT FOUND");
+    return;
+  }
   CreateScreen s;
   s.files = FilesFor(t.m.module->letter, Option::kCreate);
   s.flags.assign(s.files.size(), 0);

@@ -60,6 +60,14 @@ TEST(TuvoCreate, NothingChosenOrNotConfirmedErasesNothing) {
   EXPECT_EQ(AllEntries("ARMST000.DXY"), before);
 }
 
+TEST(TuvoCreate, AModuleDirectoryThatHasGoneIsNamed) {
+  ScopedDataDir dir;
+  MakeCompany("NNYNNNNN", {{"AR", ArRecord("gone/")}});
+  testing::ProgramRun r = RunTuvoWith("CR{ENTER}" + kBackToMenu);
+  EXPECT_TRUE(ScreenHas(r.screens(), "PATH gone/ NOT FOUND"));
+  EXPECT_FALSE(ScreenHas(r.screens(), "FILE NAME"));
+}
+
 TEST(TuvoCreate, AFileInUseIsLeftAlone) {
   ScopedDataDir dir;
   MakeReceivables({});
