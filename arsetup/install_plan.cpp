@@ -44,22 +44,6 @@ const std::array<InstallFile, 6> kInstallFiles = {{
     {"ARAUTO", false, "AUTO TRANS.", &ArFileCounts::automatic, 90, 64},
 }};
 
-long long MaximumCount(const InstallFile& f) {
-  return kMaxFileBytes / f.bytesPerRecord;
-}
-
-bool CountTooLarge(const InstallFile& f, long long count) {
-  return count * f.bytesPerRecord > kMaxFileBytes;
-}
-
-long long FileSpace(const InstallFile& f, long long count) {
-  return FileSpaceForBytes(count * f.bytesPerRecord);
-}
-
-int FileBlocks(const InstallFile& f, long long count) {
-  return static_cast<int>(FileSpace(f, count) / kBlockSize);
-}
-
 long long TotalSpace(const ArFileCounts& counts) {
   long long total = 0;
   for (const InstallFile& f : kInstallFiles) total += FileSpace(f, counts.*f.count);

@@ -210,7 +210,7 @@ NewSize SizeFor(const DataFile& f, long long records, long long multiplier) {
     const long long maximum = kMaxFileBytes / perRecord - 1;
     n.bytes = records * perRecord;
     if (n.bytes > kMaxFileBytes) return {true, maximum};
-    n.space = FileSpaceForBytes(n.bytes);
+    n.space = FileSpace(perRecord, records);
     if (n.space >= kMaxFileBytes) return {true, maximum};
   }
   n.blocks = n.space / kBlock;

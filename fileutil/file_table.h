@@ -19,6 +19,7 @@
 #include "files/data_files.h"
 #include "files/record.h"
 #include "shared/convert.h"
+#include "shared/install.h"
 
 namespace qm::tuvo {
 
