@@ -21,12 +21,34 @@ namespace qm::keyed {
 
 namespace {
 
+// A forward walk in one key number's order, kept stepping between searches
+// while the connection holds a transaction (a write lock or a read
+// snapshot): nobody else can change what the transaction sees, so "the entry
+// after the last one found" is the walk's next row, and the record of the
+// entry found comes with it. It is dropped at every transaction boundary,
+// every add or delete, every failure, and by any search it cannot answer. A
+// rewrite of a record's data (Update) keeps it going: no key changes, and
+// SQLite seeks the record again for each row.
+struct Walk {
+  sqlite3_stmt* stmt = nullptr;  // pending, stepped to the entry below
+  bool sameKey = false;          // stepping the equal keys; the greater keys follow
+  int keyNo = 0;
+  std::string key;
+  RecPtr ptr = 0;
+  std::string data;
+  bool dataValid = false;  // data is the record at ptr as the file holds it
+};
+
 // The store over one database connection, with its statements prepared once.
 struct SqliteStore final : Store {
   Connection conn;
-  Statement first, last, atOrAfter, after, before;  // searches: (key, ptr)
+  Statement first, last, atOrAfter, after, before;      // searches: (key, ptr)
+  Statement walkFirst, walkFrom, walkSame, walkBeyond;  // walks: (key, ptr, data)
   Statement readData, exists, insert, update, remove, count, dataVersion, image;
   Statement begin, commit, rollback;
+  Walk walk;
+
+  ~SqliteStore() override { DropWalk(); }
 
   int Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) override;
   int Read(RecPtr ptr, std::string& data) override;
@@ -50,8 +72,12 @@ struct SqliteStore final : Store {
   int SetGroupNumber(std::int64_t number) override;
   int Check(std::string& problem) override;
 
-  int Failed(int rc) const { return StatusOf(conn.db, rc); }
-  int StepDone(Statement& s) const {
+  // A failure may have ended the transaction, and the walk with it.
+  int Failed(int rc) {
+    DropWalk();
+    return StatusOf(conn.db, rc);
+  }
+  int StepDone(Statement& s) {
     StatementUse use(s);
     const int rc = use.step();
     return rc == SQLITE_DONE ? status::kDone : Failed(rc);
@@ -71,6 +97,13 @@ struct SqliteStore final : Store {
     }
     return before;
   }
+
+  void DropWalk() {
+    if (walk.stmt != nullptr) sqlite3_reset(walk.stmt);
+    walk = Walk{};
+  }
+  int StartWalk(Statement& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit);
+  int StepWalk(Hit& hit);
 };
 
 constexpr int kFormOfFile = 1;
@@ -322,6 +355,14 @@ bool PrepareAll(SqliteStore& s) {
        "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"},
       {&s.after, kAfter},
       {&s.before, kBefore},
+      {&s.walkFirst, "SELECT key, ptr, data FROM records WHERE keyno = ?1 ORDER BY key, ptr"},
+      {&s.walkFrom,
+       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr"},
+      {&s.walkSame,
+       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key = ?2 AND ptr > ?3"
+       " ORDER BY ptr"},
+      {&s.walkBeyond,
+       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr"},
       {&s.readData, "SELECT data FROM records WHERE ptr = ?1"},
       {&s.exists, "SELECT keyno FROM records WHERE ptr = ?1"},
       {&s.insert, "INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"},
@@ -433,7 +474,76 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
 
 // ---------------------------------------------------------------- the calls
 
+// Binds a walk's key: the statement stays pending after the call, so it
+// keeps its own copy.
+void BindWalkKey(sqlite3_stmt* stmt, std::string_view key) {
+  if (key.empty()) {
+    sqlite3_bind_zeroblob(stmt, 2, 0);
+  } else {
+    sqlite3_bind_blob(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  }
+}
+
+int SqliteStore::StartWalk(Statement& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  DropWalk();
+  walk.stmt = s.stmt;
+  walk.sameKey = &s == &walkSame;
+  walk.keyNo = keyNo;
+  sqlite3_bind_int64(walk.stmt, 1, keyNo);
+  const int params = sqlite3_bind_parameter_count(walk.stmt);
+  if (params >= 2) BindWalkKey(walk.stmt, key);
+  if (params >= 3) sqlite3_bind_int64(walk.stmt, 3, ptr);
+  if (walk.sameKey) walk.key = key;
+  return StepWalk(hit);
+}
+
+int SqliteStore::StepWalk(Hit& hit) {
+  hit = Hit{};
+  int rc = sqlite3_step(walk.stmt);
+  if (rc == SQLITE_DONE && walk.sameKey) {
+    // No more equal keys: on to the greater ones.
+    const std::string key = walk.key;
+    const int keyNo = walk.keyNo;
+    DropWalk();
+    walk.stmt = walkBeyond.stmt;
+    walk.keyNo = keyNo;
+    sqlite3_bind_int64(walk.stmt, 1, keyNo);
+    BindWalkKey(walk.stmt, key);
+    rc = sqlite3_step(walk.stmt);
+  }
+  if (rc == SQLITE_DONE) {
+    DropWalk();
+    return status::kDone;
+  }
+  if (rc != SQLITE_ROW) return Failed(rc);
+  walk.key = ColumnView(walk.stmt, 0);
+  walk.ptr = sqlite3_column_int64(walk.stmt, 1);
+  walk.data = ColumnView(walk.stmt, 2);
+  walk.dataValid = true;
+  hit.found = true;
+  hit.key = walk.key;
+  hit.ptr = walk.ptr;
+  return status::kDone;
+}
+
 int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  if (InTransaction()) {
+    switch (seek) {
+      case Seek::kFirst:
+        return StartWalk(walkFirst, keyNo, {}, 0, hit);
+      case Seek::kAtOrAfter:
+        return StartWalk(walkFrom, keyNo, key, 0, hit);
+      case Seek::kAfter:
+        if (walk.stmt != nullptr && walk.keyNo == keyNo && walk.ptr == ptr && walk.key == key) {
+          return StepWalk(hit);
+        }
+        return StartWalk(walkSame, keyNo, key, ptr, hit);
+      case Seek::kLast:
+      case Seek::kBefore:
+        break;
+    }
+  }
+  DropWalk();
   StatementUse use(SearchStatement(seek));
   use.bind(1, keyNo);
   const int params = sqlite3_bind_parameter_count(use.stmt);
@@ -450,6 +560,10 @@ int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, 
 }
 
 int SqliteStore::Read(RecPtr ptr, std::string& data) {
+  if (walk.dataValid && walk.ptr == ptr) {
+    data = walk.data;
+    return status::kDone;
+  }
   StatementUse use(readData);
   use.bind(1, ptr);
   const int rc = use.step();
@@ -460,6 +574,7 @@ int SqliteStore::Read(RecPtr ptr, std::string& data) {
 }
 
 int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) {
+  DropWalk();
   StatementUse use(insert);
   use.bind(1, keyNo);
   use.bind(2, key);
@@ -471,6 +586,7 @@ int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, 
 }
 
 int SqliteStore::Update(RecPtr ptr, std::string_view data) {
+  if (walk.ptr == ptr) walk.dataValid = false;
   StatementUse use(update);
   use.bind(1, ptr);
   use.bind(2, data);
@@ -480,6 +596,7 @@ int SqliteStore::Update(RecPtr ptr, std::string_view data) {
 }
 
 int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
+  DropWalk();
   {
     StatementUse use(remove);
     use.bind(1, ptr);
@@ -524,6 +641,7 @@ int SqliteStore::Entries(const std::function<void(int, std::string_view, std::st
 // Inside a transaction the entries go in under a savepoint, so that a
 // failure undoes them alone; otherwise in a transaction of their own.
 int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
+  DropWalk();
   const bool inTransaction = InTransaction();
   int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(begin.stmt);
   sqlite3_reset(begin.stmt);
@@ -551,20 +669,24 @@ int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
 }
 
 int SqliteStore::Begin() {
+  DropWalk();
   return StepDone(begin);
 }
 
 int SqliteStore::Commit() {
+  DropWalk();
   return StepDone(commit);
 }
 
 void SqliteStore::Rollback() {
+  DropWalk();
   StatementUse use(rollback);
   use.step();
 }
 
 // A deferred transaction holds its snapshot from its first read on.
 int SqliteStore::BeginRead() {
+  DropWalk();
   int rc = Execute(conn, "BEGIN");
   if (rc != SQLITE_OK) return Failed(rc);
   StatementUse use(count);
@@ -575,10 +697,12 @@ int SqliteStore::BeginRead() {
 }
 
 void SqliteStore::EndRead() {
+  DropWalk();
   if (InTransaction()) Rollback();
 }
 
 int SqliteStore::InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) {
+  DropWalk();
   Statement insertAt;
   int rc =
       Prepare(conn, insertAt, "INSERT INTO records(ptr, keyno, key, data) VALUES (?1, ?2, ?3, ?4)");
@@ -607,6 +731,7 @@ int SqliteStore::GroupNumber(std::int64_t& number) {
 }
 
 int SqliteStore::SetGroupNumber(std::int64_t number) {
+  DropWalk();
   const std::string sql =
       "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY CHECK (id = 1),"
       " serial INTEGER NOT NULL);"
