@@ -26,17 +26,34 @@ namespace {
 // snapshot): nobody else can change what the transaction sees, so "the entry
 // after the last one found" is the walk's next row, and the record of the
 // entry found comes with it. It is dropped at every transaction boundary,
-// every add or delete, every failure, and by any search it cannot answer. A
-// rewrite of a record's data (Update) keeps it going: no key changes, and
-// SQLite seeks the record again for each row.
+// every delete, every failure, every add at or after the entry it stands on,
+// and by any search it cannot answer. A rewrite of a record's data (Update)
+// and an add before the entry keep it going: the entries after it stay as
+// they were, and SQLite finds its place again by its key.
 struct Walk {
   sqlite3_stmt* stmt = nullptr;  // pending, stepped to the entry below
-  bool sameKey = false;          // stepping the equal keys; the greater keys follow
+  bool sameKey = false;          // stepping the equal keys of sameKeyOf
+  std::string sameKeyOf;         // ... and then the greater keys
   int keyNo = 0;
   std::string key;
   RecPtr ptr = 0;
   std::string data;
   bool dataValid = false;  // data is the record at ptr as the file holds it
+  // Every entry before this one has a key below `floor` (at most `floor`
+  // when floorOpen): this entry is also the first at or after any key from
+  // the floor up to its own.
+  std::string floor;
+  bool floorOpen = false;
+
+  bool FirstAtOrAfter(std::string_view wanted) const {
+    return (floorOpen ? wanted > floor : wanted >= floor) && wanted <= key;
+  }
+  void Below(std::string_view lower) {
+    if (lower > floor || (lower == floor && !floorOpen)) {
+      floor = lower;
+      floorOpen = true;
+    }
+  }
 };
 
 // The store over one database connection, with its statements prepared once.
@@ -493,22 +510,25 @@ int SqliteStore::StartWalk(Statement& s, int keyNo, std::string_view key, RecPtr
   const int params = sqlite3_bind_parameter_count(walk.stmt);
   if (params >= 2) BindWalkKey(walk.stmt, key);
   if (params >= 3) sqlite3_bind_int64(walk.stmt, 3, ptr);
-  if (walk.sameKey) walk.key = key;
+  // From the first entry, or from a key: nothing before the first hit is at
+  // or above the key. After (key, ptr): nothing before it is above the key.
+  walk.floor = key;
+  walk.floorOpen = walk.sameKey;
+  if (walk.sameKey) walk.sameKeyOf = key;
   return StepWalk(hit);
 }
 
 int SqliteStore::StepWalk(Hit& hit) {
   hit = Hit{};
+  if (walk.ptr != 0) walk.Below(walk.key);  // the entry stepped from
   int rc = sqlite3_step(walk.stmt);
   if (rc == SQLITE_DONE && walk.sameKey) {
     // No more equal keys: on to the greater ones.
-    const std::string key = walk.key;
-    const int keyNo = walk.keyNo;
-    DropWalk();
+    sqlite3_reset(walk.stmt);
     walk.stmt = walkBeyond.stmt;
-    walk.keyNo = keyNo;
-    sqlite3_bind_int64(walk.stmt, 1, keyNo);
-    BindWalkKey(walk.stmt, key);
+    walk.sameKey = false;
+    sqlite3_bind_int64(walk.stmt, 1, walk.keyNo);
+    BindWalkKey(walk.stmt, walk.sameKeyOf);
     rc = sqlite3_step(walk.stmt);
   }
   if (rc == SQLITE_DONE) {
@@ -527,16 +547,19 @@ int SqliteStore::StepWalk(Hit& hit) {
 }
 
 int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  const bool walking = walk.stmt != nullptr && walk.keyNo == keyNo;
   if (InTransaction()) {
     switch (seek) {
       case Seek::kFirst:
         return StartWalk(walkFirst, keyNo, {}, 0, hit);
       case Seek::kAtOrAfter:
+        if (walking && walk.FirstAtOrAfter(key)) {
+          hit = Hit{true, walk.key, walk.ptr};
+          return status::kDone;
+        }
         return StartWalk(walkFrom, keyNo, key, 0, hit);
       case Seek::kAfter:
-        if (walk.stmt != nullptr && walk.keyNo == keyNo && walk.ptr == ptr && walk.key == key) {
-          return StepWalk(hit);
-        }
+        if (walking && walk.ptr == ptr && walk.key == key) return StepWalk(hit);
         return StartWalk(walkSame, keyNo, key, ptr, hit);
       case Seek::kLast:
       case Seek::kBefore:
@@ -560,7 +583,7 @@ int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, 
 }
 
 int SqliteStore::Read(RecPtr ptr, std::string& data) {
-  if (walk.dataValid && walk.ptr == ptr) {
+  if (walk.dataValid && walk.ptr == ptr && InTransaction()) {
     data = walk.data;
     return status::kDone;
   }
@@ -574,7 +597,14 @@ int SqliteStore::Read(RecPtr ptr, std::string& data) {
 }
 
 int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) {
-  DropWalk();
+  // The new entry goes after every entry of an equal key.
+  if (walk.stmt != nullptr && walk.keyNo == keyNo) {
+    if (key < walk.key) {
+      walk.Below(key);
+    } else {
+      DropWalk();
+    }
+  }
   StatementUse use(insert);
   use.bind(1, keyNo);
   use.bind(2, key);

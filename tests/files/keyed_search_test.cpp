@@ -138,6 +138,10 @@ TEST_F(SearchTest, AWalkUnderAWriteLockSeesItsOwnChanges) {
         {N, nullptr, 0, "F", "f1"},
         {N, nullptr, 102, nullptr, nullptr},
         {F, nullptr, 0, "B", "B1"}}});
+  // A key added between a missed exact search and the key it stands on.
+  Run({"an exact miss", {{X, "C", 105, "D", "D1"}}});
+  Add("C", "c1");
+  Run({"finds the add", {{X, "C", 0, "C", "c1"}, {N, nullptr, 0, "D", "D1"}}});
   ASSERT_EQ(ReleaseLock(fs, handle), 0);
 }
 
