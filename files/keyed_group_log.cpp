@@ -20,7 +20,9 @@ constexpr std::size_t kLongestLog = 64 << 20;
 constexpr std::size_t kHeader = 16;  // the magic and the length
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+  char low[8];
+  for (int i = 0; i < bytes; ++i) low[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  out.append(low, static_cast<std::size_t>(bytes));
 }
 
 void PutBytes(std::string& out, std::string_view bytes, int lengthBytes) {
@@ -62,10 +64,23 @@ struct Reader {
   }
 };
 
+// The bytes of the encoded log, so that it is built in one piece.
+std::size_t EncodedSize(const GroupLog& log) {
+  std::size_t size = kHeader + 8 + 4 + 8;
+  for (const GroupLogPart& part : log.parts) {
+    size += 4 + part.name.size() + 4;
+    for (const GroupChange& c : part.changes)
+      size += 1 + 2 + 2 + c.key.size() + 8 + 2 + c.record.size();
+  }
+  return size;
+}
+
 }  // namespace
 
 std::string EncodeGroupLog(const GroupLog& log) {
-  std::string out(kMagic);
+  std::string out;
+  out.reserve(EncodedSize(log));
+  out += kMagic;
   Put(out, 0, 8);  // the length, below
   Put(out, static_cast<std::uint64_t>(log.number), 8);
   Put(out, log.parts.size(), 4);

@@ -63,6 +63,7 @@ struct SqliteStore final : Store {
   Statement walkFirst, walkFrom, walkSame, walkBeyond;  // walks: (key, ptr, data)
   Statement readData, exists, insert, update, remove, count, dataVersion, image;
   Statement begin, commit, rollback;
+  Statement setGroupNumber;  // prepared once the file has its group table
   Walk walk;
 
   ~SqliteStore() override { DropWalk(); }
@@ -762,13 +763,20 @@ int SqliteStore::GroupNumber(std::int64_t& number) {
 
 int SqliteStore::SetGroupNumber(std::int64_t number) {
   DropWalk();
-  const std::string sql =
-      "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY CHECK (id = 1),"
-      " serial INTEGER NOT NULL);"
-      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, " +
-      std::to_string(number) + ")";
-  const int rc = Execute(conn, sql.c_str());
-  return rc == SQLITE_OK ? status::kDone : Failed(rc);
+  // The table is made by the first group that changes the file.
+  static constexpr const char* kSet =
+      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, ?1)";
+  if (setGroupNumber.stmt == nullptr && Prepare(conn, setGroupNumber, kSet) != SQLITE_OK) {
+    int rc = Execute(conn,
+                     "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY"
+                     " CHECK (id = 1), serial INTEGER NOT NULL)");
+    if (rc == SQLITE_OK) rc = Prepare(conn, setGroupNumber, kSet);
+    if (rc != SQLITE_OK) return Failed(rc);
+  }
+  StatementUse use(setGroupNumber);
+  use.bind(1, number);
+  const int rc = use.step();
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
 }
 
 int SqliteStore::Check(std::string& problem) {
