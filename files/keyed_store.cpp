@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "files/keyed.h"
 #include "files/keyed_sqlite.h"
@@ -65,6 +67,8 @@ struct SqliteStore final : Store {
   Statement begin, commit, rollback;
   Statement setGroupNumber;  // prepared once the file has its group table
   Walk walk;
+  dev_t device = 0;  // the file SQLite opened
+  ino_t inode = 0;
 
   ~SqliteStore() override { DropWalk(); }
 
@@ -89,6 +93,7 @@ struct SqliteStore final : Store {
   int GroupNumber(std::int64_t& number) override;
   int SetGroupNumber(std::int64_t number) override;
   int Check(std::string& problem) override;
+  int WalkKeys(std::int64_t& entries) override;
 
   // A failure may have ended the transaction, and the walk with it.
   int Failed(int rc) {
@@ -431,18 +436,23 @@ std::int64_t CapacityOf(int recordLength, std::int64_t blocks) {
   return blocks * kBlockSize / recordLength + kFullReserve;
 }
 
-int CreateStore(const std::string& name, std::string_view date, int recordLength,
-                std::int64_t blocks, std::string_view header) {
-  if (name.empty() || recordLength < 1 || recordLength > kMaxRecordLength || blocks < 1 ||
-      blocks > (std::int64_t{1} << 40)) {
-    return status::kBadArgument;
-  }
+namespace {
+
+bool ValidSizes(const std::string& name, int recordLength, std::int64_t blocks) {
+  return !name.empty() && recordLength >= 1 && recordLength <= kMaxRecordLength && blocks >= 1 &&
+         blocks <= (std::int64_t{1} << 40);
+}
+
+// Builds a new file under its name + ".creating" + the process ID with
+// `build` and gives it its name when it is complete; `room` bytes must be
+// free on the disk.
+template <class Build>
+int BuildInPlace(const std::string& name, std::uint64_t room, Build&& build) {
   if (Exists(name)) return status::kFileExists;
   const std::string directory = DirectoryOf(name);
   struct statvfs vfs {};
   if (statvfs(directory.c_str(), &vfs) != 0) return status::kNotFound;
-  const auto room = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-  if (room < static_cast<std::uint64_t>(blocks) * kBlockSize) return status::kFileFull;
+  if (static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < room) return status::kFileFull;
 
   // A log or index left behind by a deleted file must not be taken for the
   // new file's.
@@ -451,7 +461,7 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
   const std::string building = name + std::string(kBuildingSuffix) + std::to_string(getpid());
   RemoveWithCompanions(building);
   int st = StartBuilding(building, NewFileMode(directory));
-  if (st == status::kDone) st = BuildDatabase(building, date, recordLength, blocks, header);
+  if (st == status::kDone) st = build(building);
   if (st == status::kDone) st = MoveIntoPlace(building, name);
   if (st == status::kDone) {
     SyncDirectory(directory);
@@ -459,6 +469,142 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
     RemoveWithCompanions(building);
   }
   return st;
+}
+
+// Reads `want` bytes at `at`; 0 or an errno (EIO when the file ends first).
+int ReadFully(int fd, char* into, std::size_t want, std::int64_t at) {
+  for (std::size_t got = 0; got < want;) {
+    const ssize_t n = pread(fd, into + got, want - got, at + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteFully(int fd, const char* from, std::size_t size, std::int64_t at) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = pwrite(fd, from + done, size - done, at + static_cast<std::int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Copies the first `size` bytes of one open file into another a megabyte at
+// a time, each piece read back and compared with what was written; 0, an
+// errno, or EIO when the copy reads back otherwise.
+int CopyAndCompare(int from, int to, std::int64_t size) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<char> piece(kPiece), back(kPiece);
+  for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - at));
+    int error = ReadFully(from, piece.data(), want, at);
+    if (error == 0) error = WriteFully(to, piece.data(), want, at);
+    if (error == 0) error = ReadFully(to, back.data(), want, at);
+    if (error != 0) return error;
+    if (std::memcmp(piece.data(), back.data(), want) != 0) return EIO;
+  }
+  return 0;
+}
+
+int StatusOfCopy(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG ? status::kFileFull
+                                                              : status::kDamaged;
+}
+
+// The database file of the source, made whole (its log folded into it) and
+// held unchanged by a read transaction while it is copied byte for byte
+// into `building`. Folding the log and holding the file take every other
+// user of it out of the way: 5 when one is there.
+int CopyDatabaseFile(SqliteStore& source, const std::string& building) {
+  int logFrames = -1;
+  int folded = -1;
+  int rc = sqlite3_wal_checkpoint_v2(source.conn.db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                     &folded);
+  if ((rc & 0xff) == SQLITE_BUSY || (rc == SQLITE_OK && logFrames != folded)) {
+    return status::kInUse;
+  }
+  if (rc != SQLITE_OK) return source.Failed(rc);
+  int st = source.BeginRead();
+  if (st != status::kDone) return st;
+  // With its log empty when the read began, the reader reads the database
+  // file alone, and nobody may fold a log into that file until it ends.
+  const std::string file = sqlite3_db_filename(source.conn.db, "main");
+  const PlainFileOpen from = OpenPlainFile(file, O_RDONLY);
+  struct stat st_from {};
+  if (SizeOf(file + "-wal") > 0) {
+    st = status::kInUse;
+  } else if (from.problem != PlainFileProblem::kNone || fstat(from.fd, &st_from) != 0 ||
+             st_from.st_dev != source.device || st_from.st_ino != source.inode) {
+    st = status::kDamaged;
+  } else {
+    const int to = open(building.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int error = to < 0 ? errno : CopyAndCompare(from.fd, to, st_from.st_size);
+    if (to >= 0) close(to);
+    st = error == 0 ? status::kDone : StatusOfCopy(error);
+  }
+  if (from.fd >= 0) close(from.fd);
+  source.EndRead();
+  return st;
+}
+
+// The copy gets the description of a new file of these sizes; closing it
+// folds that change into the file and flushes the whole file to the disk.
+int DescribeCopy(const std::string& building, std::string_view date, int recordLength,
+                 std::int64_t blocks, std::string_view header) {
+  {
+    Connection c;
+    int rc = sqlite3_open_v2(building.c_str(), &c.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = Execute(c, "PRAGMA synchronous = NORMAL");
+    Statement update;
+    if (rc == SQLITE_OK) {
+      rc = Prepare(c, update,
+                   "UPDATE keyfile_meta SET record_length = ?1, blocks = ?2, capacity = ?3,"
+                   " created = ?4, header = ?5 WHERE id = 1");
+    }
+    if (rc == SQLITE_OK) {
+      StatementUse use(update);
+      use.bind(1, recordLength);
+      use.bind(2, blocks);
+      use.bind(3, CapacityOf(recordLength, blocks));
+      use.bind(4, date.substr(0, kDateWidth));
+      use.bind(5, header.substr(0, kHeaderWidth));
+      rc = use.step();
+      if (rc == SQLITE_DONE) rc = sqlite3_changes(c.db) == 1 ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+    if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
+  }
+  return SizeOf(building + "-wal") > 0 ? status::kFileFull : status::kDone;
+}
+
+}  // namespace
+
+int CreateStore(const std::string& name, std::string_view date, int recordLength,
+                std::int64_t blocks, std::string_view header) {
+  if (!ValidSizes(name, recordLength, blocks)) return status::kBadArgument;
+  return BuildInPlace(name, static_cast<std::uint64_t>(blocks) * kBlockSize,
+                      [&](const std::string& building) {
+                        return BuildDatabase(building, date, recordLength, blocks, header);
+                      });
+}
+
+int CreateStoreCopy(Store& source, const std::string& name, std::string_view date, int recordLength,
+                    std::int64_t blocks, std::string_view header) {
+  auto* from = dynamic_cast<SqliteStore*>(&source);
+  if (from == nullptr || from->InTransaction() || !ValidSizes(name, recordLength, blocks)) {
+    return status::kBadArgument;
+  }
+  from->DropWalk();
+  const std::int64_t size = SizeOf(sqlite3_db_filename(from->conn.db, "main"));
+  const auto room = static_cast<std::uint64_t>(std::max(blocks * kBlockSize, size));
+  return BuildInPlace(name, room, [&](const std::string& building) {
+    const int st = CopyDatabaseFile(*from, building);
+    return st == status::kDone ? DescribeCopy(building, date, recordLength, blocks, header) : st;
+  });
 }
 
 int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
@@ -482,6 +628,8 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
   if (st != status::kDone) return st;
   // A link put in place of the file while SQLite opened it.
   if (!StillTheSameFile(name, checked)) return status::kNotPlainFile;
+  s.device = checked.st_dev;
+  s.inode = checked.st_ino;
   if (!PrepareAll(s)) return status::kNotFound;
   if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;
@@ -797,6 +945,34 @@ int SqliteStore::Check(std::string& problem) {
   problem = sqlite3_errmsg(conn.db);
   const int st = Failed(rc);
   return st == status::kDone ? status::kDamaged : st;
+}
+
+// The index alone, straight through: each entry must come after the one
+// before it (key number, key, pointer), as the index keeps them.
+int SqliteStore::WalkKeys(std::int64_t& entries) {
+  entries = 0;
+  Statement walkKeys;
+  int rc = Prepare(conn, walkKeys,
+                   "SELECT keyno, key, ptr FROM records INDEXED BY records_by_key"
+                   " ORDER BY keyno, key, ptr");
+  if (rc != SQLITE_OK) return Failed(rc);
+  StatementUse use(walkKeys);
+  std::int64_t keyNo = 0;
+  std::string key;
+  RecPtr ptr = 0;
+  while ((rc = use.step()) == SQLITE_ROW) {
+    const std::int64_t k = use.integer(0);
+    const std::string_view bytes = use.view(1);
+    const RecPtr p = use.integer(2);
+    const bool follows =
+        entries == 0 || k > keyNo || (k == keyNo && (bytes > key || (bytes == key && p > ptr)));
+    if (!follows) return status::kDamaged;
+    keyNo = k;
+    key = bytes;
+    ptr = p;
+    ++entries;
+  }
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
 }
 
 }  // namespace qm::keyed
