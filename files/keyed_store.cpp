@@ -58,14 +58,63 @@ struct Walk {
   }
 };
 
-// The store over one database connection, with its statements prepared once.
+// A statement of the store, prepared when it is first used and kept.
+struct Lazy {
+  const char* sql;
+  Statement prepared;
+};
+
+// The entry after (key, ptr): an equal key with a later pointer, else the
+// next greater key. Each arm is one index seek, so runs of equal keys cost
+// nothing; SQLite runs the arms of UNION ALL in order and stops at the first
+// row. The whole search is one statement and so one snapshot.
+constexpr const char* kAfter =
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
+    " UNION ALL"
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1)"
+    " LIMIT 1";
+constexpr const char* kBefore =
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
+    " UNION ALL"
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
+    " LIMIT 1";
+
+// The store over one database connection. Its statements are prepared as
+// they are needed: most opens use a few of them.
 struct SqliteStore final : Store {
   Connection conn;
-  Statement first, last, atOrAfter, after, before;      // searches: (key, ptr)
-  Statement walkFirst, walkFrom, walkSame, walkBeyond;  // walks: (key, ptr, data)
-  Statement readData, exists, insert, update, remove, count, dataVersion, image;
-  Statement begin, commit, rollback;
-  Statement setGroupNumber;  // prepared once the file has its group table
+  // Searches: (key, ptr).
+  Lazy first{"SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"};
+  Lazy last{"SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key DESC, ptr DESC LIMIT 1"};
+  Lazy atOrAfter{
+      "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"};
+  Lazy after{kAfter};
+  Lazy before{kBefore};
+  // Walks: (key, ptr, data).
+  Lazy walkFirst{"SELECT key, ptr, data FROM records WHERE keyno = ?1 ORDER BY key, ptr"};
+  Lazy walkFrom{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr"};
+  Lazy walkSame{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key = ?2 AND ptr > ?3"
+      " ORDER BY ptr"};
+  Lazy walkBeyond{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr"};
+  Lazy readData{"SELECT data FROM records WHERE ptr = ?1"};
+  Lazy exists{"SELECT keyno FROM records WHERE ptr = ?1"};
+  Lazy insert{"INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"};
+  Lazy update{"UPDATE records SET data = ?2 WHERE ptr = ?1"};
+  Lazy remove{"DELETE FROM records WHERE ptr = ?1 AND keyno = ?2 AND key = ?3"};
+  Lazy count{"SELECT count(*) FROM records"};
+  Lazy dataVersion{"PRAGMA data_version"};
+  Lazy image{"SELECT keyno, key, data FROM records ORDER BY keyno, key, ptr"};
+  Lazy begin{"BEGIN IMMEDIATE"};
+  Lazy commit{"COMMIT"};
+  Lazy rollback{"ROLLBACK"};
+  Lazy setGroupNumber{"INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, ?1)"};
   Walk walk;
   dev_t device = 0;  // the file SQLite opened
   ino_t inode = 0;
@@ -100,12 +149,18 @@ struct SqliteStore final : Store {
     DropWalk();
     return StatusOf(conn.db, rc);
   }
-  int StepDone(Statement& s) {
-    StatementUse use(s);
+  // The statement, prepared now if it has not been used yet. One that cannot
+  // be prepared stays empty: every call on it then fails as misuse.
+  Statement& Ready(Lazy& lazy) {
+    if (lazy.prepared.stmt == nullptr) Prepare(conn, lazy.prepared, lazy.sql);
+    return lazy.prepared;
+  }
+  int StepDone(Lazy& s) {
+    StatementUse use(Ready(s));
     const int rc = use.step();
     return rc == SQLITE_DONE ? status::kDone : Failed(rc);
   }
-  Statement& SearchStatement(Seek seek) {
+  Lazy& SearchStatement(Seek seek) {
     switch (seek) {
       case Seek::kFirst:
         return first;
@@ -125,7 +180,7 @@ struct SqliteStore final : Store {
     if (walk.stmt != nullptr) sqlite3_reset(walk.stmt);
     walk = Walk{};
   }
-  int StartWalk(Statement& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit);
+  int StartWalk(Lazy& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit);
   int StepWalk(Hit& hit);
 };
 
@@ -154,25 +209,6 @@ constexpr const char* kSchema =
     "CREATE TABLE records(ptr INTEGER PRIMARY KEY, keyno INTEGER NOT NULL,"
     " key BLOB NOT NULL, data BLOB NOT NULL);"
     "CREATE INDEX records_by_key ON records(keyno, key);";
-
-// The entry after (key, ptr): an equal key with a later pointer, else the
-// next greater key. Each arm is one index seek, so runs of equal keys cost
-// nothing; SQLite runs the arms of UNION ALL in order and stops at the first
-// row. The whole search is one statement and so one snapshot.
-constexpr const char* kAfter =
-    "SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
-    " UNION ALL"
-    " SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1)"
-    " LIMIT 1";
-constexpr const char* kBefore =
-    "SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
-    " UNION ALL"
-    " SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
-    " LIMIT 1";
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -369,39 +405,9 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
   return status::kDone;
 }
 
-bool PrepareAll(SqliteStore& s) {
-  const std::pair<Statement*, const char*> all[] = {
-      {&s.first, "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"},
-      {&s.last,
-       "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key DESC, ptr DESC LIMIT 1"},
-      {&s.atOrAfter,
-       "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"},
-      {&s.after, kAfter},
-      {&s.before, kBefore},
-      {&s.walkFirst, "SELECT key, ptr, data FROM records WHERE keyno = ?1 ORDER BY key, ptr"},
-      {&s.walkFrom,
-       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr"},
-      {&s.walkSame,
-       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key = ?2 AND ptr > ?3"
-       " ORDER BY ptr"},
-      {&s.walkBeyond,
-       "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr"},
-      {&s.readData, "SELECT data FROM records WHERE ptr = ?1"},
-      {&s.exists, "SELECT keyno FROM records WHERE ptr = ?1"},
-      {&s.insert, "INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"},
-      {&s.update, "UPDATE records SET data = ?2 WHERE ptr = ?1"},
-      {&s.remove, "DELETE FROM records WHERE ptr = ?1 AND keyno = ?2 AND key = ?3"},
-      {&s.count, "SELECT count(*) FROM records"},
-      {&s.dataVersion, "PRAGMA data_version"},
-      {&s.image, "SELECT keyno, key, data FROM records ORDER BY keyno, key, ptr"},
-      {&s.begin, "BEGIN IMMEDIATE"},
-      {&s.commit, "COMMIT"},
-      {&s.rollback, "ROLLBACK"},
-  };
-  for (const auto& [statement, sql] : all) {
-    if (Prepare(s.conn, *statement, sql) != SQLITE_OK) return false;
-  }
-  return true;
+// The records table is there with its columns and its index.
+bool HasRecords(SqliteStore& s) {
+  return s.Ready(s.first).stmt != nullptr && s.Ready(s.readData).stmt != nullptr;
 }
 
 // 0, 2 (not a keyed file), 5 (busy) or 127 (damaged).
@@ -630,7 +636,7 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
   if (!StillTheSameFile(name, checked)) return status::kNotPlainFile;
   s.device = checked.st_dev;
   s.inode = checked.st_ino;
-  if (!PrepareAll(s)) return status::kNotFound;
+  if (!HasRecords(s)) return status::kNotFound;
   if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;
   }
@@ -650,9 +656,9 @@ void BindWalkKey(sqlite3_stmt* stmt, std::string_view key) {
   }
 }
 
-int SqliteStore::StartWalk(Statement& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+int SqliteStore::StartWalk(Lazy& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
   DropWalk();
-  walk.stmt = s.stmt;
+  walk.stmt = Ready(s).stmt;
   walk.sameKey = &s == &walkSame;
   walk.keyNo = keyNo;
   sqlite3_bind_int64(walk.stmt, 1, keyNo);
@@ -674,7 +680,7 @@ int SqliteStore::StepWalk(Hit& hit) {
   if (rc == SQLITE_DONE && walk.sameKey) {
     // No more equal keys: on to the greater ones.
     sqlite3_reset(walk.stmt);
-    walk.stmt = walkBeyond.stmt;
+    walk.stmt = Ready(walkBeyond).stmt;
     walk.sameKey = false;
     sqlite3_bind_int64(walk.stmt, 1, walk.keyNo);
     BindWalkKey(walk.stmt, walk.sameKeyOf);
@@ -716,7 +722,7 @@ int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, 
     }
   }
   DropWalk();
-  StatementUse use(SearchStatement(seek));
+  StatementUse use(Ready(SearchStatement(seek)));
   use.bind(1, keyNo);
   const int params = sqlite3_bind_parameter_count(use.stmt);
   if (params >= 2) use.bind(2, key);
@@ -736,7 +742,7 @@ int SqliteStore::Read(RecPtr ptr, std::string& data) {
     data = walk.data;
     return status::kDone;
   }
-  StatementUse use(readData);
+  StatementUse use(Ready(readData));
   use.bind(1, ptr);
   const int rc = use.step();
   if (rc == SQLITE_DONE) return status::kNoRecord;
@@ -754,7 +760,7 @@ int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, 
       DropWalk();
     }
   }
-  StatementUse use(insert);
+  StatementUse use(Ready(insert));
   use.bind(1, keyNo);
   use.bind(2, key);
   use.bind(3, data);
@@ -766,7 +772,7 @@ int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, 
 
 int SqliteStore::Update(RecPtr ptr, std::string_view data) {
   if (walk.ptr == ptr) walk.dataValid = false;
-  StatementUse use(update);
+  StatementUse use(Ready(update));
   use.bind(1, ptr);
   use.bind(2, data);
   const int rc = use.step();
@@ -777,7 +783,7 @@ int SqliteStore::Update(RecPtr ptr, std::string_view data) {
 int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
   DropWalk();
   {
-    StatementUse use(remove);
+    StatementUse use(Ready(remove));
     use.bind(1, ptr);
     use.bind(2, keyNo);
     use.bind(3, key);
@@ -786,7 +792,7 @@ int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
   }
   if (sqlite3_changes(conn.db) == 1) return status::kDone;
   // Nothing deleted: a record under another key stays where it is.
-  StatementUse use(exists);
+  StatementUse use(Ready(exists));
   use.bind(1, ptr);
   const int rc = use.step();
   if (rc == SQLITE_ROW) return status::kKeyNotFound;
@@ -794,7 +800,7 @@ int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
 }
 
 int SqliteStore::Count(std::int64_t& records) {
-  StatementUse use(count);
+  StatementUse use(Ready(count));
   const int rc = use.step();
   if (rc != SQLITE_ROW) return Failed(rc);
   records = use.integer(0);
@@ -802,7 +808,7 @@ int SqliteStore::Count(std::int64_t& records) {
 }
 
 int SqliteStore::Version(std::int64_t& version) {
-  StatementUse use(dataVersion);
+  StatementUse use(Ready(dataVersion));
   const int rc = use.step();
   if (rc != SQLITE_ROW) return Failed(rc);
   version = use.integer(0);
@@ -810,7 +816,7 @@ int SqliteStore::Version(std::int64_t& version) {
 }
 
 int SqliteStore::Entries(const std::function<void(int, std::string_view, std::string_view)>& each) {
-  StatementUse use(image);
+  StatementUse use(Ready(image));
   int rc;
   while ((rc = use.step()) == SQLITE_ROW)
     each(static_cast<int>(use.integer(0)), use.view(1), use.view(2));
@@ -822,20 +828,20 @@ int SqliteStore::Entries(const std::function<void(int, std::string_view, std::st
 int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
   DropWalk();
   const bool inTransaction = InTransaction();
-  int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(begin.stmt);
-  sqlite3_reset(begin.stmt);
+  int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(Ready(begin).stmt);
+  sqlite3_reset(begin.prepared.stmt);
   if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(rc);
   rc = SQLITE_DONE;
   for (const ImageEntry& e : entries) {
-    StatementUse use(insert);
+    StatementUse use(Ready(insert));
     use.bind(1, e.keyNo);
     use.bind(2, e.key);
     use.bind(3, e.record);
     if ((rc = use.step()) != SQLITE_DONE) break;
   }
   if (rc == SQLITE_DONE) {
-    rc = inTransaction ? Execute(conn, "RELEASE image") : sqlite3_step(commit.stmt);
-    sqlite3_reset(commit.stmt);
+    rc = inTransaction ? Execute(conn, "RELEASE image") : sqlite3_step(Ready(commit).stmt);
+    sqlite3_reset(commit.prepared.stmt);
   }
   if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
   const int st = Failed(rc);
@@ -859,7 +865,7 @@ int SqliteStore::Commit() {
 
 void SqliteStore::Rollback() {
   DropWalk();
-  StatementUse use(rollback);
+  StatementUse use(Ready(rollback));
   use.step();
 }
 
@@ -868,7 +874,7 @@ int SqliteStore::BeginRead() {
   DropWalk();
   int rc = Execute(conn, "BEGIN");
   if (rc != SQLITE_OK) return Failed(rc);
-  StatementUse use(count);
+  StatementUse use(Ready(count));
   rc = use.step();
   if (rc == SQLITE_ROW) return status::kDone;
   Rollback();
@@ -912,16 +918,14 @@ int SqliteStore::GroupNumber(std::int64_t& number) {
 int SqliteStore::SetGroupNumber(std::int64_t number) {
   DropWalk();
   // The table is made by the first group that changes the file.
-  static constexpr const char* kSet =
-      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, ?1)";
-  if (setGroupNumber.stmt == nullptr && Prepare(conn, setGroupNumber, kSet) != SQLITE_OK) {
+  if (Ready(setGroupNumber).stmt == nullptr) {
     int rc = Execute(conn,
                      "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY"
                      " CHECK (id = 1), serial INTEGER NOT NULL)");
-    if (rc == SQLITE_OK) rc = Prepare(conn, setGroupNumber, kSet);
+    if (rc == SQLITE_OK && Ready(setGroupNumber).stmt == nullptr) rc = sqlite3_errcode(conn.db);
     if (rc != SQLITE_OK) return Failed(rc);
   }
-  StatementUse use(setGroupNumber);
+  StatementUse use(setGroupNumber.prepared);
   use.bind(1, number);
   const int rc = use.step();
   return rc == SQLITE_DONE ? status::kDone : Failed(rc);
