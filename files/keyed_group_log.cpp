@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "files/keyed.h"
@@ -50,9 +52,8 @@ std::uint64_t WordChecksum(std::string_view bytes) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   for (std::size_t at = 0; at < bytes.size(); at += 8) {
     std::uint64_t word = 0;
-    const std::size_t n = std::min<std::size_t>(8, bytes.size() - at);
-    for (std::size_t i = 0; i < n; ++i)
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
     h ^= h >> 29;
   }
