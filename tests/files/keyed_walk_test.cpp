@@ -134,7 +134,7 @@ void RandomWalk(bool locked, unsigned seed) {
   for (int step = 0; step < 3000; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const int keyNo = 1 + static_cast<int>(pick(10) == 0);  // mostly key number 1
-    const std::string key = kKeys[pick(kKeys.size())];
+    const std::string& key = kKeys[pick(kKeys.size())];
     const std::size_t action = pick(20);
     if (action < 4) {
       const std::string record = "R" + std::to_string(step);
