@@ -254,8 +254,10 @@ DeleteEnd DeleteCustomer(Birk& b) {
     return DeleteEnd::kBackToAccept;
   }
   const int sure = AskYesNo(p, ScriptOf(b, kDeleteQuestion), 0);
+  // Clearing the question runs a script of its own, which resets KeyCode.
+  const bool escaped = p.KeyCode > 1;
   RunScreen(p, ScriptOf(b, kClearPrompt));
-  if (p.KeyCode > 1) return DeleteEnd::kBackToAccept;
+  if (escaped) return DeleteEnd::kBackToAccept;
   if (!sure) return DeleteEnd::kDone;
   // The balances were checked on the record as shown; it is deleted only if
   // nobody has changed it since.
