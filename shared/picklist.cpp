@@ -1,5 +1,7 @@
 #include "shared/picklist.h"
 
+#include <utility>
+
 #include "shared/messages.h"
 #include "shared/slots.h"
 
@@ -142,10 +144,13 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     p.KeyCode = key::kEscCode;
     return "";
   }
+  bool pagedForward = false;  // the page shown was just built by PgDn
   for (;;) {
     const int rows = static_cast<int>(list.size()) - 1;
-    if (rows == 0 && ring.AtEnd) {
-      // Paging ran past the end: that page start is dropped again.
+    if (std::exchange(pagedForward, false) && rows == 0 && ring.AtEnd) {
+      // Paging ran past the end: that page start is dropped again, once. The
+      // empty page then stays as it is under further PgDn, and PgUp goes back
+      // to a page of rows.
       ring.PageStartKey(static_cast<std::size_t>(ring.RingCurrent)).clear();
       if (ring.RingCurrent != ring.RingFirst) ring.RingCurrent = RingBack(ring.RingCurrent);
     }
@@ -165,7 +170,12 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
       if (ring.AtEnd && !current.empty()) ring.AtEnd = false;
       const std::string from = current;
       current.clear();
-      if (from.empty()) continue;
+      if (from.empty()) {
+        // The first page is shown again; an empty page past the end of a
+        // file of one page has no page start before it but the first.
+        if (rows == 0 && !startPage(startKey)) list.assign(1, "");
+        continue;
+      }
       if (ring.RingCurrent != ring.RingFirst) ring.RingCurrent = RingBack(ring.RingCurrent);
       if (!startPage(from)) list.assign(1, "");
       continue;
@@ -184,6 +194,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
       }
       list.assign(1, "");
       fillPage();
+      pagedForward = true;
       continue;
     }
     CloseList(p, list);  // ESC, the top-menu key or any other key: nothing chosen
