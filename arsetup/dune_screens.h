@@ -55,6 +55,8 @@ constexpr int kGlTransfersEntry = 5;  // where N at the total goes back to
 constexpr std::string_view kSpaceAccept = "[M2001KL]ACCEPT (Y/N):[H]<Y001501>";
 
 // Step 3.
+constexpr std::string_view kPathMissingAdvice =
+    "CHOOSE CALCULATE DISK SPACE REQUIREMENTS TO GIVE THE PATH AGAIN.";
 constexpr std::array<std::string_view, 2> kCreateIntro = {
     "[M0201KL]This selection is used to create all data files required to run the "
     "Accounts[M0301KL]Receivable module.  The following files will be created with room for "
