@@ -515,11 +515,14 @@ std::string FieldLegend(const FieldSpec& f, bool listKey) {
 }
 
 // An edit of one field: the text typed so far and the cursor in it. A fresh
-// edit still shows the variable; its first printable key replaces it all.
+// edit still shows the variable; its first printable key replaces it all. An
+// edit whose text was refused is fresh again, showing the refused text: the
+// next printable key replaces it, an editing key edits it in place.
 struct FieldEdit {
   std::string text;
   int cursor = 0;
   bool fresh = true;
+  bool refused = false;
 };
 
 bool IsPrintable(int k) {
@@ -533,9 +536,15 @@ bool TryText(const FieldSpec& f, FieldEdit& e, std::string candidate, int cursor
   return true;
 }
 
+// One-letter codes (Y/N answers, account types, A/E) are capitals: a small
+// letter typed there is taken as its capital.
+bool TakesCapitals(const FieldSpec& f) {
+  return f.type == 'Y' || (f.type == 'C' && f.len == 1);
+}
+
 bool TypeCharacter(const FieldSpec& f, FieldEdit& e, char ch, bool insert) {
+  if (TakesCapitals(f) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   if (f.type == 'Y') {
-    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (!TryText(f, e, std::string(1, ch), 1)) return false;
     e.fresh = false;
     return true;
@@ -551,15 +560,15 @@ bool TypeCharacter(const FieldSpec& f, FieldEdit& e, char ch, bool insert) {
   else
     candidate[at] = ch;
   if (!TryText(f, e, std::move(candidate), cursor + 1)) return false;
-  e.fresh = false;
+  e.fresh = e.refused = false;
   return true;
 }
 
 // Cursor keys, HOME, END, BKSP, DEL and INS; the first of them turns a fresh
 // edit into an edit in place.
 bool EditInPlace(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
-  const bool wasFresh = e.fresh;
-  e.fresh = false;
+  const bool wasFresh = e.fresh, wasRefused = e.refused;
+  e.fresh = e.refused = false;
   const int end = std::min(static_cast<int>(e.text.size()), f.len);
   switch (k) {
     case key::Left:
@@ -593,6 +602,7 @@ bool EditInPlace(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
     }
     default:
       e.fresh = wasFresh;
+      e.refused = wasRefused;
       return false;
   }
 }
@@ -603,7 +613,7 @@ bool ApplyEditKey(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
 }
 
 void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
-  if (e.fresh) {
+  if (e.fresh && !e.refused) {
     DrawFieldValue(c, f);
   } else {
     std::string shown = f.spec.type == 'I' ? std::string() : e.text;
@@ -654,8 +664,10 @@ int EditFields(ConsoleImpl& c, std::vector<PlacedField>& fields, int startField)
         if (!ApplyEditKey(f.spec, e, k, insert)) SoundAlarm(c);
         continue;
       }
-      if (!e.fresh && !StoreField(f.spec, *f.var, e.text)) {
+      if ((!e.fresh || e.refused) && !StoreField(f.spec, *f.var, e.text)) {
         SoundAlarm(c);
+        e.fresh = e.refused = true;
+        e.cursor = 0;
         continue;
       }
       DrawFieldValue(c, f);

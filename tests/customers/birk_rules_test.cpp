@@ -73,6 +73,17 @@ TEST(BirkRules, ACustomerOwingAnythingIsNotDeleted) {
   }
 }
 
+// The account type takes a small letter as its capital: "b" is stored as B.
+TEST(BirkRules, AccountTypeTakesASmallLetter) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  const ProgramRun run =
+      RunBirk("N{ENTER}C2{ENTER}{ENTER}SECOND{ENTER}" + testing::Repeat("{ENTER}", 4) + "b{ENTER}" +
+              testing::Repeat("{ENTER}", 11) + "{ENTER}{ESC}");
+  EXPECT_FALSE(AnyScreenHas(run.screens(), "INVALID ACCOUNT TYPE"));
+  EXPECT_EQ(DecodeCustomer(CustomerRecord("C2")).accountType, "B");
+}
+
 // ESC at DELETE (Y/N): goes back to the ACCEPT question, where D asks again.
 // Were it taken as N, the keys after it would land at the ID prompt and C1
 // would stay.
