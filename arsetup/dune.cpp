@@ -334,6 +334,9 @@ std::vector<std::string> InstallationList(const InstallState& s) {
 
 void RunDune(Program& p) {
   StartUp(p, {.banner = kBanner, .companyOpenMode = kOpenShared, .keepCompanyFile = true});
+  // Started from the installation menu, whose help file is not the A/R one:
+  // the screens are the A/R options', and so are their help lines.
+  SetHelpFile(p.console, kArHelpFile);
   InstallState s;
   ClaimInstallation(p, s);
   LoadWorksheet(p, s);

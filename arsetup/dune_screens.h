@@ -9,6 +9,8 @@ namespace qm::dune {
 
 constexpr std::string_view kBanner = "[W06M0101H]DUNE V4.20[M0012S45M00@@]";
 
+constexpr std::string_view kArHelpFile = "HELPAR";
+
 // Installation list.
 constexpr std::string_view kListHeader = "01Y01022032011600103< INSTALLATION OPTIONS >";
 constexpr std::array<std::string_view, 3> kListRows = {

@@ -163,6 +163,29 @@ void ShowBottomLine(ConsoleImpl& c, std::string_view text) {
   }
 }
 
+void ShowHelpAndKeys(ConsoleImpl& c, const std::optional<std::string>& help,
+                     const std::vector<std::string>& keys) {
+  const auto joined = [&keys](std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < keys.size(); ++i) text += (text.empty() ? "" : "  ") + keys[i];
+    return text;
+  };
+  if (!help) {
+    ShowBottomLine(c, " " + joined(0));
+    return;
+  }
+  std::string line = *help;
+  const std::string rest = joined(1);
+  // The keys end at column 79, as the text starts at column 2.
+  constexpr std::size_t kRoom = kScreenCols - 1;
+  constexpr std::size_t kGap = 2;
+  if (!rest.empty() && line.size() + kGap + rest.size() <= kRoom) {
+    line.resize(kRoom - rest.size(), ' ');
+    line += rest;
+  }
+  ShowBottomLine(c, line);
+}
+
 std::optional<std::string> HelpLine(const ConsoleImpl& c, std::string_view code) {
   if (code.empty()) return std::nullopt;
   const auto it = c.helpLines.find(code);
@@ -194,6 +217,9 @@ int SetHelpFile(Console& c, std::string_view name) {
 
 void AllowListKey(Console& c) {
   c.impl->listKeyAllowed = true;
+}
+void OfferKeys(Console& c, const OfferedKeys& keys) {
+  c.impl->offered = keys;
 }
 void SetStartField(Console& c, int field) {
   c.impl->startField = std::max(0, field);
@@ -508,10 +534,21 @@ bool IsWaitForEnter(const FieldSpec& f) {
   return f.type == 'I' && f.len <= 1;
 }
 
-std::string FieldLegend(const FieldSpec& f, bool listKey) {
-  if (IsWaitForEnter(f)) return " ENTER=Continue  ESC=Back";
-  return listKey ? " ENTER=Next field  F2=List  ESC=Back  F3=Select program  F10=Main menu"
-                 : " ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu";
+// The keys a field answers: ENTER, the list key where allowed, and what
+// ESC and the function keys do here.
+std::vector<std::string> FieldKeys(const FieldSpec& f, bool onlyField, bool listKey,
+                                   const OfferedKeys& offered) {
+  std::vector<std::string> keys{IsWaitForEnter(f) || onlyField ? "ENTER=Continue"
+                                                               : "ENTER=Next field"};
+  if (listKey) keys.emplace_back("F2=List");
+  if (offered.othersLeave) {
+    keys.emplace_back("other keys=Leave");
+    return keys;
+  }
+  keys.emplace_back("ESC=Back");
+  if (offered.selectProgram) keys.emplace_back("F3=Select program");
+  if (offered.mainMenu) keys.emplace_back("F10=Main menu");
+  return keys;
 }
 
 // An edit of one field: the text typed so far and the cursor in it. A fresh
@@ -625,9 +662,9 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
   c.screen.cursorCol = std::clamp(f.col + (e.fresh ? 0 : e.cursor), 1, kScreenCols);
 }
 
-void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f) {
-  const auto help = HelpLine(c, f.spec.message);
-  ShowBottomLine(c, help ? *help : FieldLegend(f.spec, c.listKeyAllowed));
+void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f, bool onlyField) {
+  ShowHelpAndKeys(c, HelpLine(c, f.spec.message),
+                  FieldKeys(f.spec, onlyField, c.listKeyAllowed, c.offered));
 }
 
 int StartPosition(const std::vector<int>& editable, int startField) {
@@ -647,7 +684,7 @@ int EditFields(ConsoleImpl& c, std::vector<PlacedField>& fields, int startField)
   for (;;) {
     PlacedField& f = fields[static_cast<std::size_t>(editable[static_cast<std::size_t>(pos)])];
     FieldEdit e{EditStartText(f.spec, *f.var)};
-    ShowFieldHelp(c, f);
+    ShowFieldHelp(c, f, editable.size() == 1);
     for (bool moved = false; !moved;) {
       ShowEdit(c, f, e);
       const int k = WaitForKey(c);
@@ -715,6 +752,7 @@ int RunScreen(Console& c, std::string_view script, std::span<const FieldVar> var
   const int code = EditFields(impl, fields, impl.startField);
   impl.startField = 0;
   impl.listKeyAllowed = false;
+  impl.offered = {};
   Present(impl);
   return code;
 }
@@ -736,6 +774,7 @@ void ResetScreen(Console& c) {
   auto& impl = *c.impl;
   impl.startField = 0;
   impl.listKeyAllowed = false;
+  impl.offered = {};
   impl.screen.cursorVisible = false;
   ShowBottomLine(impl, "");
   Present(impl);

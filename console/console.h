@@ -129,6 +129,18 @@ void ClearWorkArea(Console& c);
 void ResetScreen(Console& c);
 // The next field accepts the list key; shown in the key legend.
 void AllowListKey(Console& c);
+
+// The keys the program answers at its next screen or selection list beyond
+// ENTER, the arrows and ESC (back). The key legend on row 25 shows the keys
+// of the moment only: by default ENTER and ESC=Back.
+struct OfferedKeys {
+  bool selectProgram = false;  // F3 opens SELECT NEXT PROGRAM
+  bool mainMenu = false;       // F10 goes back to the main menu
+  bool pages = false;          // PgUp/PgDn page through a list
+  bool othersLeave = false;    // any other key leaves (the sign-on)
+};
+// For the next screen that edits or the next list that waits for a choice.
+void OfferKeys(Console& c, const OfferedKeys& keys);
 void Beep(Console& c);
 // How often the alarm has sounded (B directives, refused keys, Beep).
 int BeepCount(const Console& c);

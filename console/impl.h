@@ -87,6 +87,7 @@ struct ConsoleImpl {
 
   int startField = 0;
   bool listKeyAllowed = false;
+  OfferedKeys offered;  // for the next screen or list only
   int beeps = 0;
 
   std::string systemDir;
@@ -102,6 +103,12 @@ void Present(ConsoleImpl& c);
 // Row 25: a help line or the key legend.
 void ShowBottomLine(ConsoleImpl& c, std::string_view cp437Text);
 std::optional<std::string> HelpLine(const ConsoleImpl& c, std::string_view code);
+// Row 25 while a field or a list waits: the keys of the moment, or the help
+// line with them at its right end when they fit beside it. keys[0] is what
+// ENTER (and the arrows) do, which a help line says already: beside one only
+// the rest shows.
+void ShowHelpAndKeys(ConsoleImpl& c, const std::optional<std::string>& help,
+                     const std::vector<std::string>& keys);
 
 // Cells of a rectangle, and putting them back.
 SavedCells SaveCells(const VirtualScreen& s, const Rect& r);

@@ -97,8 +97,9 @@ void AskReportQuestions(Birk& b) {
   std::string& paper = p.Script.at(kPaperPrompt);
   if (!b.forceControlReports)
     paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
+      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
 }
 
 // Run first thing in EndProgram: the report's end line and the customer ID
@@ -351,6 +352,7 @@ bool ReadCustomerId(Birk& b) {
   Program& p = b.p;
   std::string typed = b.id;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);
   InputText(p, ScriptOf(b, kCustomerIdEntry), typed, kCustomerIdLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

@@ -63,6 +63,14 @@ std::vector<std::string> NextProgramList(const CommonArea& c) {
   return list;
 }
 
+OfferedKeys NextProgramKeys(const CommonArea& c) {
+  return {.selectProgram = EntryCount(c) > 0, .mainMenu = true};
+}
+
+void OfferNextProgramKeys(Program& p) {
+  OfferKeys(p.console, NextProgramKeys(p.common));
+}
+
 void SelectNextProgram(Program& p) {
   CommonArea& c = p.common;
   p.NextProgram.clear();
@@ -158,6 +166,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     PutCount(header, 19, rows);
     PutCount(header, 13, rows + TopRow(header) + 1);
     list[0] = header;
+    OfferKeys(p.console, {.pages = true});
     const int result = ShowList(p, list);
     if (result >= 1 && result <= rows) {
       std::string picked = list[static_cast<std::size_t>(result)].substr(1, keyWidth);
