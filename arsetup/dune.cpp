@@ -49,13 +49,6 @@ bool AnsweredYes(Program& p, std::string_view script, int preset) {
   return !Escaped(p) && answer != 0;
 }
 
-// A Y/N question in the message box (the third line holds the field).
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, "", question);
-  return !Escaped(p) && p.AnswerFlag != 0;
-}
-
 void SetInstallFlag(Program& p, char flag) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
     SetModuleFlag(header, kArModule, flag);
@@ -161,25 +154,8 @@ bool AskDataPath(Program& p, InstallState& s) {
 // One count (entry 1-6). False: ESC, back to the entry before.
 bool AskCount(Program& p, InstallState& s, int entry) {
   const InstallFile& f = CountFile(entry);
-  int& count = s.counts.*f.count;
-  for (;;) {
-    int typed = count;
-    RunScreen(p, kCountPrompts.at(static_cast<std::size_t>(entry - 1)), {typed});
-    if (CountTooLarge(f, typed)) {
-      ShowMessage3(
-          p, "FILE SIZE IS TOO LARGE",
-          "THE MAXIMUM NUMBER OF RECORDS FOR THIS FILE IS " + std::to_string(MaximumCount(f)),
-          p.common.PressEnterText);
-      continue;
-    }
-    if (p.KeyCode == key::kEscCode) return false;
-    if (typed < 0) {  // a file cannot be sized for fewer than no records
-      ShowMessage(p, "THE NUMBER OF RECORDS MAY NOT BE NEGATIVE");
-      continue;
-    }
-    count = typed;
-    return true;
-  }
+  return AskFileCount(p, kCountPrompts.at(static_cast<std::size_t>(entry - 1)), f.bytesPerRecord,
+                      s.counts.*f.count);
 }
 
 // The total and its ACCEPT question. False: N or ESC.
@@ -253,24 +229,8 @@ bool ConfirmFileSizes(Program& p, const InstallState& s) {
 // deleted. False: the disk is full (the partly created file is removed).
 bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
   const std::string name = InstallFileName(f, s.dataPath, s.options.generation, p.common.CompanyId);
-  const std::string description(f.description);
-  if (FileExists(name) == 0) {
-    if (!ConfirmedInBox(p, description + " FOR COMPANY " + p.common.CompanyId + " ALREADY EXISTS",
-                        kDeleteQuestion))
-      return true;
-    RequireDone(p, DeleteDiskFile(name));
-  }
-  RunScreen(p, "[M1801KLH]CREATING " + description + " FILE<>");
-  const int st =
-      CreateFile(name, p.common.RunDate, f.recordLength, FileBlocks(f, s.counts.*f.count),
-                 description + " FILE - CREATED " + p.common.RunDate);
-  if (st == status::kFileFull || st == status::kDiskFull) {
-    ShowMessage(p, "OUT OF SPACE WHILE CREATING " + description + " FILE");
-    if (FileExists(name) == 0) DeleteDiskFile(name);
-    return false;
-  }
-  RequireDone(p, st);
-  return true;
+  return CreateDataFile(p, name, f.description, f.recordLength, FileBlocks(f, s.counts.*f.count)) !=
+         CreateResult::kOutOfSpace;
 }
 
 // Replaces any A/R system record by the new one, under the write lock.

@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr long long kSpaceUnit = 1024;  // 8 blocks
 constexpr long long kLargestTypedCount = 99999;
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -44,24 +43,6 @@ const std::array<InstallFile, 6> kInstallFiles = {{
     {"GLAD", false, "G/L ACCOUNT", &ArFileCounts::glAccounts, 50, 34},
     {"ARAUTO", false, "AUTO TRANS.", &ArFileCounts::automatic, 90, 64},
 }};
-
-long long MaximumCount(const InstallFile& f) {
-  return kMaxFileBytes / f.bytesPerRecord;
-}
-
-bool CountTooLarge(const InstallFile& f, long long count) {
-  return count * f.bytesPerRecord > kMaxFileBytes;
-}
-
-long long FileSpace(const InstallFile& f, long long count) {
-  const long long blocks = count * f.bytesPerRecord / kBlockSize;
-  const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
-  return space < kMinFileSpace ? kMinFileSpace : space;
-}
-
-int FileBlocks(const InstallFile& f, long long count) {
-  return static_cast<int>(FileSpace(f, count) / kBlockSize);
-}
 
 long long TotalSpace(const ArFileCounts& counts) {
   long long total = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "shared/install.h"
 
 namespace qm {
 
@@ -30,19 +31,19 @@ extern const std::array<InstallFile, 6> kInstallFiles;
 // into kInstallFiles.
 constexpr std::array<int, 6> kCountOrder = {0, 1, 2, 4, 3, 5};
 
-// No file may be sized above this many bytes.
-constexpr long long kMaxFileBytes = 4'000'000;
-// The least space a file reserves.
-constexpr long long kMinFileSpace = 2048;
-
-// The largest count a file accepts: 4,000,000 bytes over its bytes per record.
-long long MaximumCount(const InstallFile& f);
-bool CountTooLarge(const InstallFile& f, long long count);
-// Bytes reserved for count records: the bytes cut down to whole 128-byte
-// blocks, rounded up to whole units of 1024 bytes, at least 2048.
-long long FileSpace(const InstallFile& f, long long count);
-// The space in 128-byte blocks, as CreateFile takes it.
-int FileBlocks(const InstallFile& f, long long count);
+// The sizing of one of the six files (shared/install.h).
+inline long long MaximumCount(const InstallFile& f) {
+  return MaximumCount(f.bytesPerRecord);
+}
+inline bool CountTooLarge(const InstallFile& f, long long count) {
+  return CountTooLarge(f.bytesPerRecord, count);
+}
+inline long long FileSpace(const InstallFile& f, long long count) {
+  return FileSpace(f.bytesPerRecord, count);
+}
+inline int FileBlocks(const InstallFile& f, long long count) {
+  return FileBlocks(f.bytesPerRecord, count);
+}
 long long TotalSpace(const ArFileCounts& counts);
 
 // Full name: the data path (a plain prefix), the base name, the generation

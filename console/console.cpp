@@ -497,7 +497,19 @@ struct PlacedField {
   int col = 1;
   const FieldVar* var = nullptr;
   std::uint8_t attr = kAttrField;
+  // Inside a window a field wider than the rest of its row goes on at the
+  // window's left edge on the rows below (the 160-character description of
+  // the service item window); 0 = no wrapping.
+  int wrapLeft = 0;
+  int wrapWidth = 0;
 };
+
+// The screen cell of character i of a field.
+std::pair<int, int> FieldCell(const PlacedField& f, int i) {
+  if (f.wrapWidth <= 0) return {f.row, f.col + i};
+  const int offset = f.col - f.wrapLeft + i;
+  return {f.row + offset / f.wrapWidth, f.wrapLeft + offset % f.wrapWidth};
+}
 
 std::vector<PlacedField> PlaceFields(const Pen& p, const FieldList& list,
                                      std::span<const FieldVar> vars) {
@@ -510,18 +522,25 @@ std::vector<PlacedField> PlaceFields(const Pen& p, const FieldList& list,
     f.col = p.area.originCol + (spec.col == 0 ? p.col : spec.col) - 1;
     f.var = k < vars.size() ? &vars[k] : nullptr;
     f.spec.editable = spec.editable && f.var != nullptr;
+    // A text field of length 00 is as long as its variable.
+    if (f.spec.len == 0 && f.var != nullptr)
+      if (const auto text = std::get_if<std::string*>(&f.var->ref))
+        f.spec.len = static_cast<int>((*text)->size());
     f.attr = p.high ? kAttrHigh : kAttrField;
+    if (p.inWindow) {
+      f.wrapLeft = p.area.originCol;
+      f.wrapWidth = p.area.cols;
+    }
     placed.push_back(std::move(f));
   }
   return placed;
 }
 
 void DrawFieldText(ConsoleImpl& c, const PlacedField& f, std::string_view text) {
-  if (f.row < 1 || f.row > kScreenRows) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int col = f.col + static_cast<int>(i);
-    if (col >= 1 && col <= kScreenCols)
-      c.screen.at(f.row, col) = {static_cast<std::uint8_t>(text[i]), f.attr};
+    const auto [row, col] = FieldCell(f, static_cast<int>(i));
+    if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols)
+      c.screen.at(row, col) = {static_cast<std::uint8_t>(text[i]), f.attr};
   }
 }
 
@@ -658,8 +677,11 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
     DrawFieldText(c, f, shown);
   }
   c.screen.cursorVisible = true;
-  c.screen.cursorRow = std::clamp(f.row, 1, kScreenRows);
-  c.screen.cursorCol = std::clamp(f.col + (e.fresh ? 0 : e.cursor), 1, kScreenCols);
+  // A wrapped field keeps the cursor on its last cell when it is full.
+  const int at = e.fresh ? 0 : f.wrapWidth > 0 ? std::min(e.cursor, f.spec.len - 1) : e.cursor;
+  const auto [row, col] = FieldCell(f, at);
+  c.screen.cursorRow = std::clamp(row, 1, kScreenRows);
+  c.screen.cursorCol = std::clamp(col, 1, kScreenCols);
 }
 
 void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f, bool onlyField) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/keyed_file.h"
+#include "files/keyed_group.h"
 #include "files/keyed_image.h"
 
 namespace qm {
@@ -44,10 +45,7 @@ int Guarded(Body&& body) noexcept {
   }
 }
 
-KeyedFile* FileOf(FileServices& fs, int handle) {
-  if (handle < 1 || static_cast<std::size_t>(handle) > fs.open.size()) return nullptr;
-  return fs.open[static_cast<std::size_t>(handle - 1)].get();
-}
+using keyed::FileOf;
 
 template <class Body>
 int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
@@ -57,8 +55,9 @@ int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
   });
 }
 
+// Read only by its open mode, or while it is in a read snapshot.
 bool ReadOnly(const KeyedFile& f) {
-  return f.openMode == openmode::kReadOnly;
+  return f.openMode == openmode::kReadOnly || f.inSnapshot;
 }
 
 // What the handle knows about the file's contents is stale after its own
@@ -187,15 +186,16 @@ int FindStep(KeyedFile& f, int keyNo, bool forward, std::string& key, RecPtr& pt
 
 int Begin(KeyedFile& f) {
   if (f.writeLockHeld) return status::kDone;
-  const int st = Checked(f, f.store->Begin());
+  if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
+  const int st = Checked(f, keyed::BeginSettled(f));
   if (st == status::kDone) f.writeLockHeld = true;
   return st;
 }
 
 // Ends a held write lock. A commit that fails undoes everything since the
-// lock was taken, and says so.
+// lock was taken, and says so. A group's locks are held until the group ends.
 int Release(KeyedFile& f) {
-  if (!f.writeLockHeld) return status::kDone;
+  if (!f.writeLockHeld || f.inGroup) return status::kDone;
   const int st = f.store->Commit();
   if (st == status::kDone) {
     f.writeLockHeld = false;
@@ -283,6 +283,8 @@ int AddIncoming(KeyedFile& f, std::int64_t blockNo, const std::string& block) {
 int Close(FileServices& fs, int handle) {
   KeyedFile* f = FileOf(fs, handle);
   if (f == nullptr) return status::kBadHandle;
+  if (f->inGroup) static_cast<void>(AbandonGroup(fs));
+  if (f->inSnapshot) static_cast<void>(EndSnapshot(fs));
   int st = f->incoming.started ? FinishIncoming(*f) : status::kDone;
   const int released = Release(*f);
   if (st == status::kDone) st = released;
@@ -302,6 +304,7 @@ FileServices& FileServices::operator=(FileServices&& other) noexcept {
     // Nobody is left to hear a failed close of the files given up here.
     static_cast<void>(CloseAllFiles(*this));
     open = std::move(other.open);
+    group = std::move(other.group);
   }
   return *this;
 }
@@ -325,7 +328,9 @@ int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handl
     auto file = std::make_unique<KeyedFile>();
     file->name = name;
     file->openMode = openMode;
-    int st = keyed::OpenStore(name, file->store);
+    file->groupLogs = keyed::GroupLogsWatched(name);
+    int st = keyed::SettlePending(file->groupLogs);
+    if (st == status::kDone) st = keyed::OpenStore(name, file->store);
     if (st == status::kDone) st = keyed::TakeShare(file->share, name, openMode);
     if (st != status::kDone) return st;
     std::size_t slot = 0;
@@ -439,6 +444,7 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
     return OwnTransaction(f, [&] {
       const int added = Checked(f, f.store->Insert(keyNo, key, record, ptr));
       if (added != status::kDone) return added;
+      if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kAdd, keyNo, key, ptr, record);
       ContentsChanged(f);
       std::int64_t inUse = 0;
       const int st = RecordsInUse(f, +1, inUse);
@@ -455,6 +461,7 @@ int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key
     return OwnTransaction(f, [&] {
       const int removed = Checked(f, f.store->Remove(ptr, keyNo, key));
       if (removed != status::kDone) return removed;
+      if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kDelete, keyNo, key, ptr, {});
       ContentsChanged(f);
       std::int64_t inUse = 0;
       return RecordsInUse(f, -1, inUse);
@@ -470,8 +477,16 @@ int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& rec
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
+    if (!f.writeLockHeld) {
+      if (f.inGroup) return status::kDamaged;  // the group's transaction was lost
+      if (const int settled = keyed::SettlePending(f.groupLogs); settled != status::kDone) {
+        return settled;
+      }
+    }
     const int st = Checked(f, f.store->Update(ptr, record));
-    if (st == status::kDone) ContentsChanged(f);
+    if (st != status::kDone) return st;
+    if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kWrite, 0, {}, ptr, record);
+    ContentsChanged(f);
     return st;
   });
 }
@@ -495,14 +510,24 @@ int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& 
       return status::kBadArgument;
     }
     if (ReadOnly(f)) return status::kInUse;
+    if (f.inGroup) return status::kBadArgument;
     return blockNo == 1 ? StartIncoming(f, block) : AddIncoming(f, blockNo, block);
   });
 }
 
+int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
+  return WithFile(fs, handle, [&](KeyedFile& f) { return f.store->Check(problem); });
+}
+
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
-  // read lock needs nothing more.
-  return WithFile(fs, handle, [](KeyedFile&) { return status::kDone; });
+  // read lock needs nothing more than a group left by a crash completed. While
+  // this process holds the file's write lock (its own group or update) nobody
+  // else can have committed a group on the file that is not yet in it.
+  return WithFile(fs, handle, [](KeyedFile& f) {
+    if (f.inGroup || f.writeLockHeld) return status::kDone;
+    return keyed::SettlePending(f.groupLogs);
+  });
 }
 
 int WriteLock(FileServices& fs, int handle) {

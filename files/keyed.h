@@ -44,10 +44,14 @@ constexpr int kMaxKeyLength = 26;
 constexpr int kMaxRecordLength = 256;
 
 struct KeyedFile;  // one open file (a handle refers to it)
+namespace keyed {
+struct Group;  // grouped writes in progress (files/keyed_group.h)
+}
 
 // The keyed file services of one process: the table of open handles.
 struct FileServices {
   std::vector<std::unique_ptr<KeyedFile>> open;  // handle h = open[h - 1]
+  std::unique_ptr<keyed::Group> group;
   FileServices();
   FileServices(FileServices&&) noexcept;
   FileServices& operator=(FileServices&&) noexcept;
@@ -109,6 +113,10 @@ std::string InfoHeaderText(std::string_view block);
 [[nodiscard]] int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
 [[nodiscard]] int WriteRelative(FileServices& fs, int handle, int blockNo,
                                 const std::string& block);
+
+// SQLite's own check of the file (every page, record and index entry): 0
+// when sound, 127 with SQLite's first complaint in `problem` otherwise.
+[[nodiscard]] int CheckIntegrity(FileServices& fs, int handle, std::string& problem);
 
 // Locks. A read lock brackets a search, a write lock a change; Release ends
 // either. A write lock held across FindKey, ReadRecord and WriteRecord makes the

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/keyed.h"
 #include "files/keyed_share.h"
@@ -50,6 +52,35 @@ struct IncomingImage {
   std::string bytes;
 };
 
+// One change made in a group (files/keyed_group.h), as the log holds it.
+struct GroupChange {
+  enum class Kind : char { kAdd = 'A', kWrite = 'W', kDelete = 'D' };
+  Kind kind = Kind::kWrite;
+  int keyNo = 0;
+  std::string key;
+  RecPtr ptr = 0;
+  std::string record;
+};
+
+// A group log a file watches for a group left by a crash: its name, and the
+// log kept open once it exists.
+struct LogWatch {
+  std::string name;
+  int fd = -1;
+  explicit LogWatch(std::string logName);
+  LogWatch(LogWatch&& other) noexcept;
+  LogWatch& operator=(LogWatch&&) = delete;
+  LogWatch(const LogWatch&) = delete;
+  ~LogWatch();
+};
+
+// A group begun by this process: its log and its files in locking order.
+struct Group {
+  std::string log;
+  std::string companyId;
+  std::vector<int> handles;
+};
+
 }  // namespace keyed
 
 struct KeyedFile {
@@ -64,6 +95,36 @@ struct KeyedFile {
   keyed::OutgoingImage outgoing;
   keyed::IncomingImage incoming;
   bool writeLockHeld = false;
+  // Grouped writes: the group logs this file watches, whether the file is in
+  // a group begun by this process, and the changes made in it.
+  std::vector<keyed::LogWatch> groupLogs;
+  bool inGroup = false;
+  // In a read snapshot of several files (BeginSnapshot): reads only.
+  bool inSnapshot = false;
+  std::vector<keyed::GroupChange> groupChanges;
 };
+
+namespace keyed {
+
+// The open file of a handle; nullptr when the handle is not open.
+inline KeyedFile* FileOf(FileServices& fs, int handle) {
+  if (handle < 1 || static_cast<std::size_t>(handle) > fs.open.size()) return nullptr;
+  return fs.open[static_cast<std::size_t>(handle - 1)].get();
+}
+
+// What the keyed calls ask of the grouped writes (keyed_group.cpp).
+// The logs a file of this name watches: its company's log in the file's own
+// directory and in the current directory.
+std::vector<LogWatch> GroupLogsWatched(const std::string& name);
+// Replays a committed group left in one of the logs; 0 when there is none.
+int SettlePending(std::vector<LogWatch>& logs);
+// BEGIN IMMEDIATE on the file, with pending groups settled before and after
+// the lock is taken (a group committed while this waited for the lock).
+int BeginSettled(KeyedFile& f);
+// Notes a change made in a group.
+void NoteChange(KeyedFile& f, GroupChange::Kind kind, int keyNo, std::string_view key, RecPtr ptr,
+                std::string_view record);
+
+}  // namespace keyed
 
 }  // namespace qm

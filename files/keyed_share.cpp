@@ -120,6 +120,10 @@ int OpenLockFile(const std::string& path) {
 
 }  // namespace
 
+int OpenLockFileBeside(const std::string& name) {
+  return OpenLockFile(LockFileOf(name));
+}
+
 ShareLock::~ShareLock() {
   if (fd >= 0) close(fd);
 }

@@ -27,4 +27,8 @@ struct ShareLock {
 // read-only media, where nobody can change the file, modes are not enforced.
 int TakeShare(ShareLock& lock, const std::string& name, int openMode);
 
+// The lock file of the directory that holds `name`, opened (and made when
+// missing) for locks of the caller's own; -1 with errno set when it cannot be.
+int OpenLockFileBeside(const std::string& name);
+
 }  // namespace qm::keyed

@@ -38,6 +38,12 @@ struct SqliteStore final : Store {
   int Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return !sqlite3_get_autocommit(conn.db); }
+  int BeginRead() override;
+  void EndRead() override;
+  int InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) override;
+  int GroupNumber(std::int64_t& number) override;
+  int SetGroupNumber(std::int64_t number) override;
+  int Check(std::string& problem) override;
 
   int Failed(int rc) const { return StatusOf(conn.db, rc); }
   int StepDone(Statement& s) const {
@@ -471,6 +477,79 @@ int SqliteStore::Commit() {
 void SqliteStore::Rollback() {
   StatementUse use(rollback);
   use.step();
+}
+
+// A deferred transaction holds its snapshot from its first read on.
+int SqliteStore::BeginRead() {
+  int rc = Execute(conn, "BEGIN");
+  if (rc != SQLITE_OK) return Failed(rc);
+  StatementUse use(count);
+  rc = use.step();
+  if (rc == SQLITE_ROW) return status::kDone;
+  Rollback();
+  return Failed(rc);
+}
+
+void SqliteStore::EndRead() {
+  if (InTransaction()) Rollback();
+}
+
+int SqliteStore::InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) {
+  Statement insertAt;
+  int rc =
+      Prepare(conn, insertAt, "INSERT INTO records(ptr, keyno, key, data) VALUES (?1, ?2, ?3, ?4)");
+  if (rc != SQLITE_OK) return Failed(rc);
+  StatementUse use(insertAt);
+  use.bind(1, ptr);
+  use.bind(2, keyNo);
+  use.bind(3, key);
+  use.bind(4, data);
+  rc = use.step();
+  if ((rc & 0xff) == SQLITE_CONSTRAINT) return status::kFileExists;
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
+}
+
+int SqliteStore::GroupNumber(std::int64_t& number) {
+  number = 0;
+  Statement read;
+  // No table: no group has changed the file yet.
+  if (Prepare(conn, read, "SELECT serial FROM keyfile_group WHERE id = 1") != SQLITE_OK) {
+    return status::kDone;
+  }
+  StatementUse use(read);
+  const int rc = use.step();
+  if (rc == SQLITE_ROW) number = use.integer(0);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? status::kDone : Failed(rc);
+}
+
+int SqliteStore::SetGroupNumber(std::int64_t number) {
+  const std::string sql =
+      "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY CHECK (id = 1),"
+      " serial INTEGER NOT NULL);"
+      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, " +
+      std::to_string(number) + ")";
+  const int rc = Execute(conn, sql.c_str());
+  return rc == SQLITE_OK ? status::kDone : Failed(rc);
+}
+
+int SqliteStore::Check(std::string& problem) {
+  Statement check;
+  int rc = Prepare(conn, check, "PRAGMA integrity_check");
+  if (rc == SQLITE_OK) {
+    StatementUse use(check);
+    rc = use.step();
+    if (rc == SQLITE_ROW) {
+      problem = use.bytes(0);
+      if (problem == "ok") {
+        problem.clear();
+        return status::kDone;
+      }
+      return status::kDamaged;
+    }
+  }
+  problem = sqlite3_errmsg(conn.db);
+  const int st = Failed(rc);
+  return st == status::kDone ? status::kDamaged : st;
 }
 
 }  // namespace qm::keyed

@@ -15,6 +15,8 @@
 //   records(ptr INTEGER PRIMARY KEY, keyno, key BLOB, data BLOB)
 //   index records_by_key(keyno, key): keys compare bytewise, equal keys in
 //   ptr (insertion) order; the record pointer is the rowid.
+//   keyfile_group(id = 1, serial): the last group of grouped writes the
+//   file took part in, made by the first group that changes the file.
 //
 // Its header carries the application id 'QMKF', so a file is recognised
 // from its first 100 bytes before SQLite is let near it.
@@ -89,6 +91,22 @@ struct Store {
   virtual int Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+
+  // A read transaction: every read until EndRead sees the file as it was
+  // when BeginRead returned.
+  virtual int BeginRead() = 0;
+  virtual void EndRead() = 0;
+
+  // Grouped writes (keyed_group.h), inside a write transaction: an add at a
+  // given pointer (111 when the pointer is taken), and the number of the
+  // last group the file took part in (0: none).
+  virtual int InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) = 0;
+  virtual int GroupNumber(std::int64_t& number) = 0;
+  virtual int SetGroupNumber(std::int64_t number) = 0;
+
+  // The store's own check of everything it holds: 0 when sound; otherwise
+  // 127 (or 5 when busy) with its first complaint in `problem`.
+  virtual int Check(std::string& problem) = 0;
 };
 
 // Capacity in records of a file created with these sizes.

@@ -5,19 +5,27 @@
 #include "files/ap_system.h"
 #include "files/ap_transaction.h"
 #include "files/ap_vendor.h"
+#include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
+#include "files/gl_transfer.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
+#include "files/temp_invoice.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,  &kArSystemLayout, &kCustomerLayout, &kSalesTaxLayout,
-      &kGlDistributionLayout, &kApSystemLayout, &kApVendorLayout, &kApTransactionLayout};
+      &kCompanyHeaderLayout,    &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,         &kGlDistributionLayout, &kApSystemLayout,
+      &kApVendorLayout,         &kApTransactionLayout,  &kItemLayout,
+      &kInvoiceHeaderLayout,    &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout,  &kGlTransferLayout,     &kServiceItemLayout,
+      &kInvoiceShipToLineLayout};
   return kLayouts;
 }
 
