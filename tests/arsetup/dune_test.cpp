@@ -325,7 +325,7 @@ TEST(Dune, TheInstallationListOpensOnTheFirstStep) {
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ The installation takes three steps, in order: disk space, options, data files.)"));
 }
 
 }  // namespace

@@ -355,7 +355,7 @@ INVOICE NUMBERING OPTIONS                 CODE 3...................:   0.00
 
 
 ACCEPT (Y/N): Y
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
   const SetupRun terms = RunGownKeys(kDisplay + kAccept);
   EXPECT_EQ(testing::ScreenLines(terms.lastScreen()), testing::Expected(R"(
 
@@ -382,7 +382,7 @@ PAYMENT TERMS OPTIONS
     DUE DAYS.......: 30
 
 ACCEPT (Y/N): Y
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ CREDIT LIMIT......:        0.00               OVER  60..........:        0.00
 
 
 ACCEPT (Y/N):   Y (D=DELETE)
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
 }
 
 }  // namespace

@@ -297,7 +297,7 @@ COMPANY ID................:
 
 
 
- Type the two-letter ID of the company to work on; F2 lists the companies.)"));
+ Type the two-letter ID of the company to work on.    F2=List  other keys=Leave)"));
   MakeMenuCompany("NNYNNNNN");
   const MenuRun menu = RunMenu("", {"BAMENU.DAT,03"}, "AR", {});
   EXPECT_EQ(testing::ScreenLines(menu.lastScreen()), testing::Expected(R"(
@@ -325,7 +325,7 @@ COMPANY ID................:
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ ↑↓=Move  ENTER=Choose  ESC=Back)"));
 }
 
 }  // namespace
