@@ -123,6 +123,14 @@ bool ValidRect(const Rect& r);
 Backend HeadlessBackend(std::function<int()> nextByte);
 Backend TerminalBackend();
 
+// The terminal's smallest size for the screens: 80 columns by 24 rows (row
+// 25 carries only the key legend).
+constexpr int kMinTerminalCols = 80;
+constexpr int kMinTerminalRows = 24;
+// What the terminal shows in place of the screen while it is smaller than
+// that: lines of at most cols characters (words wrapped), at most rows lines.
+std::vector<std::string> TerminalSizeNotice(int cols, int rows);
+
 // The headless key notation: reads one key from a byte source (nextByte
 // returns -1 at the end). Line breaks are skipped, "#" lines are comments.
 struct KeyReader {
