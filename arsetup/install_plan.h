@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "files/ar_system.h"
-#include "files/plain_files.h"
 #include "files/data_files.h"
+#include "files/plain_files.h"
 #include "shared/install.h"
 
 namespace qm {

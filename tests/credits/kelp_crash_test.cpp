@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/credits/credit_fixture.h"
+#include "tests/support/piped_session.h"
 
 namespace qm {
 namespace {
@@ -26,9 +27,8 @@ bool RunsOpenCredits(pid_t pid) {
 // The real system from the sign-on to the run's acceptance (all customers,
 // automatic, no report); the run goes on by itself after the last key.
 void StartRun(testing::PipedSession& session) {
-  for (const char* key : {"X", "Y", "{ENTER}", "C", "D", "N", "{ENTER}", "A", "A"})
-    session.Answer(key);
-  session.Type("{ENTER}");
+  ASSERT_TRUE(session.Type("XY{ENTER}CDN{ENTER}AA")) << session.LastScreen();
+  session.TypeAhead("{ENTER}");
 }
 
 void MakeLedgerCompany() {
@@ -73,7 +73,7 @@ TEST(KelpCrash, KilledAtRandomMomentsTheBooksStayWholeAndTheNextRunFinishes) {
         ::kill(program, SIGKILL);
         ++killedInTheRun;
       }
-      session.EndOfKeys();
+      session.Finish();
     }
     const auto balances = testing::InvoiceBalances();
     if (balances != untouched && balances != finished) ++leftHalfDone;
@@ -112,11 +112,11 @@ TEST(KelpTwoUsers, TwoRunsAtOnceApplyEachCreditOnce) {
     testing::PipedSession first("screens1");
     testing::PipedSession second("screens2");
     for (const char* key : {"X", "Y", "{ENTER}", "C", "D", "N", "{ENTER}", "A", "A"}) {
-      first.Answer(key);
-      second.Answer(key);
+      ASSERT_TRUE(first.Type(key)) << first.LastScreen();
+      ASSERT_TRUE(second.Type(key)) << second.LastScreen();
     }
-    first.Type("{ENTER}");
-    second.Type("{ENTER}");
+    first.TypeAhead("{ENTER}");
+    second.TypeAhead("{ENTER}");
     // The run that comes second to every customer finds nothing to do and
     // says so.
     const Clock::time_point start = Clock::now();
@@ -125,19 +125,16 @@ TEST(KelpTwoUsers, TwoRunsAtOnceApplyEachCreditOnce) {
       for (testing::PipedSession* s : {&first, &second}) {
         if (!RunsOpenCredits(s->ProgramPid())) continue;
         running = true;
-        const auto shown = testing::SplitScreens(testing::ReadWholeFile(s->screensFile));
-        if (!shown.empty() && testing::ScreenHas(shown.back(), "NO OPEN CREDIT APPLIED"))
-          s->Answer("{ENTER}");
+        if (testing::ScreenHas(s->LastScreen(), "NO OPEN CREDIT APPLIED")) s->Type("{ENTER}");
       }
       if (!running || Clock::now() - start > std::chrono::seconds(20)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (testing::PipedSession* s : {&first, &second}) {
-      const auto shown = testing::SplitScreens(testing::ReadWholeFile(s->screensFile));
-      EXPECT_FALSE(RunsOpenCredits(s->ProgramPid())) << "a run did not end:\n" << shown.back();
-      for (const std::string& screen : shown)
+      EXPECT_FALSE(RunsOpenCredits(s->ProgramPid())) << "a run did not end:\n" << s->LastScreen();
+      for (const std::string& screen : s->Screens())
         EXPECT_FALSE(testing::ScreenHas(screen, "IN USE")) << screen;
-      EXPECT_EQ(s->EndOfKeys(), 3) << shown.back();
+      EXPECT_EQ(s->Finish(), 3) << s->LastScreen();
     }
   }
   testing::ExpectBooksKept(before, kLedger(), true, "two users");

@@ -9,6 +9,7 @@
 
 #include "shared/format.h"
 #include "tests/credits/credit_fixture.h"
+#include "tests/support/piped_session.h"
 
 namespace qm {
 namespace {
@@ -75,11 +76,12 @@ TEST(KelpInvariant, ReviewModeThroughTheSystemWithChoicesAtRandom) {
   const auto transfersBefore = testing::ItemAmounts();
 
   testing::PipedSession session;
-  ASSERT_GT(session.pid, 0);
-  std::string screen;
-  for (const char* key : {"X", "Y", "{ENTER}", "C", "D"}) screen = session.Answer(key);
+  ASSERT_GT(session.pid(), 0);
+  ASSERT_TRUE(session.Type("XY{ENTER}CD")) << session.LastScreen();
+  std::string screen = session.LastScreen();
   ASSERT_TRUE(ScreenHas(screen, "KELP M4.20")) << screen;
-  for (const char* key : {"{ENTER}", "{ENTER}", "A", "R", "{ENTER}"}) screen = session.Answer(key);
+  ASSERT_TRUE(session.Type("{ENTER}{ENTER}AR{ENTER}")) << session.LastScreen();
+  screen = session.LastScreen();
 
   std::mt19937 rng(20261222);
   int reviewScreens = 0;
@@ -91,11 +93,12 @@ TEST(KelpInvariant, ReviewModeThroughTheSystemWithChoicesAtRandom) {
                          : 0;
     const std::string key = KeyFor(screen, rng);
     ASSERT_FALSE(key.empty()) << "a screen the driver does not know:\n" << screen;
-    screen = session.Answer(key);
+    ASSERT_TRUE(session.Type(key)) << "no screen after " << key << " on:\n" << screen;
+    screen = session.LastScreen();
     ++keys;
   }
   ASSERT_FALSE(ScreenHas(screen, "KELP M4.20")) << "the run did not end:\n" << screen;
-  EXPECT_EQ(session.EndOfKeys(), 3);  // back at the menu when the keys ran out
+  EXPECT_EQ(session.Finish(), 3);  // back at the menu when the keys ran out
   EXPECT_GT(reviewScreens, 15);
 
   testing::ExpectBooksKept(before, ledger, true, "review");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "shared/common_area.h"
+#include "tests/support/piped_session.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -67,17 +68,17 @@ TEST(Launcher, KeysFromAPipeAreAnsweredOneScreenEach) {
     GTEST_SKIP() << "the run starts at the main menu, which is not built";
   ScopedDataDir dir;
   testing::PipedSession run;
-  ASSERT_GT(run.pid, 0);
-  EXPECT_EQ(run.ScreensOnceThereAre(1).size(), 1u);
-  run.Type("X");
-  std::vector<std::string> screens = run.ScreensOnceThereAre(2);
+  ASSERT_GT(run.pid(), 0);
+  EXPECT_EQ(run.Screens().size(), 1u);
+  ASSERT_TRUE(run.Type("X"));
+  std::vector<std::string> screens = run.Screens();
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_TRUE(testing::ScreenHas(screens[1], "COMPANY ID................: X")) << screens[1];
-  run.Type("Y");
-  screens = run.ScreensOnceThereAre(3);
+  ASSERT_TRUE(run.Type("Y"));
+  screens = run.Screens();
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[2], "COMPANY ID................: XY")) << screens[2];
-  EXPECT_EQ(run.EndOfKeys(), 3);
+  EXPECT_EQ(run.Finish(), 3);
   EXPECT_EQ(testing::SplitScreens(ReadWholeFile("screens")).size(), 3u)
       << "no screen after the end";
 }

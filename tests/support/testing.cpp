@@ -1,19 +1,15 @@
 #include "tests/support/testing.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "console/console.h"
 #include "files/ar_item.h"
@@ -299,93 +295,6 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   session.screens = ReadWholeFile(screensFile);
   session.errors = ReadWholeFile(errorsFile);
   return session;
-}
-
-PipedSession::PipedSession(std::string screens) : screensFile(std::move(screens)) {
-  // Close-on-exec: a session started later must not keep this one's key pipe
-  // open, or closing it would never end this run.
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
-  pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[0], STDIN_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys", "-",
-            "--screens", screensFile.c_str(), "--printer", "PRINTER.TXT",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[0]);
-  keys = fds[1];
-}
-
-PipedSession::~PipedSession() {
-  if (keys >= 0) ::close(keys);
-  if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-}
-
-void PipedSession::Type(const std::string& k) const {
-  ASSERT_EQ(::write(keys, k.data(), k.size()), static_cast<ssize_t>(k.size()));
-}
-
-std::vector<std::string> PipedSession::ScreensOnceThereAre(std::size_t count) const {
-  std::vector<std::string> screens;
-  for (int waited = 0; waited < 100; ++waited) {
-    screens = SplitScreens(ReadWholeFile(screensFile));
-    if (screens.size() >= count && screens.back().size() >= 25 * 81 - 1) break;
-    siginfo_t ended{};
-    if (pid > 0 &&
-        ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        ended.si_pid != 0) {
-      screens = SplitScreens(ReadWholeFile(screensFile));
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(waited < 20 ? 5 : 50));
-  }
-  return screens;
-}
-
-std::string PipedSession::Answer(const std::string& k) {
-  const std::size_t before = SplitScreens(ReadWholeFile(screensFile)).size();
-  Type(k);
-  const std::vector<std::string> screens = ScreensOnceThereAre(before + 1);
-  return screens.size() > before ? screens.back() : "";
-}
-
-int PipedSession::EndOfKeys() {
-  ::close(keys);
-  keys = -1;
-  for (int waited = 0; waited < 100; ++waited) {
-    int st = 0;
-    if (::waitpid(pid, &st, WNOHANG) == pid) {
-      pid = -1;
-      return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
-}
-
-pid_t PipedSession::ProgramPid() const {
-  std::istringstream children(
-      ReadWholeFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
-  pid_t child = -1;
-  return children >> child ? child : -1;
-}
-
-int PipedSession::Wait() {
-  int st = 0;
-  if (pid <= 0 || ::waitpid(pid, &st, 0) != pid) return -1;
-  pid = -1;
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
 std::vector<std::string> PrintedLines() {

@@ -3,8 +3,6 @@
 // stand-in system directory, and whole runs of the real system.
 #pragma once
 
-#include <sys/types.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,6 +128,7 @@ void AddRecords(const std::string& file,
 // ("PRINTER.TXT" in the current directory; a later --printer among the extra
 // arguments wins, and --printer "" is the launcher's default). A run that
 // hangs is ended after a minute with exit status 124.
+// A run driven key by key is a PipedSession (piped_session.h).
 struct Session {
   int exitStatus = -1;
   std::string screens;  // the screens file
@@ -140,35 +139,6 @@ struct Session {
 // commandPrefix goes before the launcher's name (another user: "setpriv ...").
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
                    const std::string& commandPrefix = "");
-
-// A whole run of the real system driven as a person would: build/quillmark on
-// the current directory with --date 12/22/26, its keys from a pipe ("--keys
-// -"), its screens in `screensFile` and its printer file "PRINTER.TXT". Each
-// key typed is followed by exactly one new screen (or by the end of the run).
-struct PipedSession {
-  pid_t pid = -1;  // the launcher
-  int keys = -1;   // write end of the key pipe
-  std::string screensFile;
-
-  explicit PipedSession(std::string screens = "screens");
-  ~PipedSession();
-  PipedSession(const PipedSession&) = delete;
-  PipedSession& operator=(const PipedSession&) = delete;
-
-  void Type(const std::string& k) const;
-  // The screens once the file holds `count` whole screens, or what it holds
-  // when the run has ended or five seconds have passed.
-  std::vector<std::string> ScreensOnceThereAre(std::size_t count) const;
-  // Types one key (key-file notation) and returns the screen it led to; ""
-  // when the run ended instead.
-  std::string Answer(const std::string& k);
-  // Exit status once the key pipe is closed; -1 when the run does not end.
-  int EndOfKeys();
-  // The program the launcher runs at the moment (its child), or -1.
-  pid_t ProgramPid() const;
-  // Exit status of the launcher; waits for it.
-  int Wait();
-};
 
 // The lines of the printer file "PRINTER.TXT", without their line ends.
 std::vector<std::string> PrintedLines();
