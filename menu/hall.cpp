@@ -45,6 +45,16 @@ void ReadMainMenu(Hall& h) {
   }
 }
 
+// The end line of the program before goes; where its report went (or that
+// of a program before it) is said in its place, once.
+void ShowLastReport(Hall& h) {
+  Program& p = h.p;
+  RunScreen(p, screen::kEraseEndLine);
+  if (p.common.LastReport.empty()) return;
+  RunScreen(p, std::string(screen::kLastReportLine) + p.common.LastReport + "<>");
+  p.common.LastReport.clear();
+}
+
 // After a program: the company is opened again and the user's menu position
 // rebuilt. False when the company can no longer be used (back to the
 // sign-on).
@@ -67,7 +77,9 @@ bool Restart(Hall& h) {
     return false;
   }
   if (!LoadCompany(h)) return false;
-  return RebuildMenuPath(h);
+  if (!RebuildMenuPath(h)) return false;
+  ShowLastReport(h);
+  return true;
 }
 
 }  // namespace
