@@ -96,7 +96,7 @@ bool Printed(const Program& p) {
 }
 
 // The text, then where the report went in what is left of a row.
-std::string WithDestination(const Program& p, std::string text) {
+std::string WithDestination(const Program& p, const std::string& text) {
   return text + ShownDestination(p, text.size() < kRowWidth - 10 ? kRowWidth - text.size() : 10);
 }
 

@@ -40,6 +40,7 @@ class TerminalRun {
       std::vector<std::string> args{kLauncher, "--data", ".", "--date", "12/22/26"};
       args.insert(args.end(), extraArgs.begin(), extraArgs.end());
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       ::execv(kLauncher.c_str(), argv.data());
