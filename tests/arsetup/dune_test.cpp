@@ -325,7 +325,7 @@ TEST(Dune, TheInstallationListOpensOnTheFirstStep) {
 
 
 
- The installation takes three steps, in order: disk space, options, data files.)"));
+ The three steps, in order: disk space, module options, data files.    ESC=Back)"));
 }
 
 }  // namespace
