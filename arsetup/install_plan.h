@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "files/data_files.h"
+#include "files/plain_files.h"
 #include "shared/install.h"
 
 namespace qm {
@@ -51,11 +53,6 @@ long long TotalSpace(const ArFileCounts& counts);
 std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int generation,
                             std::string_view companyId);
 
-// A directory typed by the user, as the plain prefix of file names: cut at its
-// first blank, with a trailing "/" added when it lacks one ("" stays "").
-std::string DataPathPrefix(std::string_view typed);
-constexpr std::size_t kDataPathWidth = 30;
-
 // The worksheet file "ARTXT.D" + company ID: seven lines, the data path and
 // the six counts (customers, transactions, sales tax, G/L accounts, G/L
 // transfers, automatic transactions) as decimal numbers.
@@ -68,7 +65,11 @@ std::string EncodeWorksheet(const Worksheet& w);
 // nullopt when the text is not a usable worksheet (a count that is not a
 // whole number, negative or too large for its file; a path that does not fit).
 std::optional<Worksheet> DecodeWorksheet(std::string_view text);
+// A worksheet that is missing, unreadable or not a plain file (a FIFO, a
+// link) reads as none.
 std::optional<Worksheet> ReadWorksheet(const std::string& name);
-bool WriteWorksheet(const std::string& name, const Worksheet& w);
+// Written to a new file renamed into place; a link or a special file under
+// the name is refused and left as it is.
+PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w);
 
 }  // namespace qm
