@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/dates.h"
@@ -162,6 +163,22 @@ TEST(KeyfileCsv, ItemsComeBackAndEqualKeysAreRewrittenInTheirOrder) {
   ASSERT_EQ(PutAmount(expected[2].second, itemfield::kAmount, -1100), 0);
   ASSERT_EQ(DecodeItem(expected[2].second).description, "CHECK 2   ");
   EXPECT_EQ(testing::ReadAllRecords("ARTRN001.DXY"), expected);
+
+  // The key column must be the record's first 13 characters, or empty to
+  // take them.
+  const std::string header = csv.substr(0, csv.find('\n') + 1);
+  const std::string moved = "C00001000123S,C00003,000123,S,,11/01/26,,,0,1.00,MOVED\r\n";
+  testing::WriteWholeFile("moved.csv", header + moved);
+  const Result refused = Keyfile("import ARTRN001.DXY --layout ar-item moved.csv");
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("line 2: the key \"C00001000123S\" is not the record's first 13 "
+                             "characters \"C00003000123S\""),
+            std::string::npos)
+      << refused.err;
+  testing::WriteWholeFile("moved.csv", header + moved.substr(moved.find(',')));
+  EXPECT_EQ(Keyfile("import ARTRN001.DXY --layout ar-item moved.csv").exit, 0);
+  EXPECT_EQ(DecodeItem(testing::ReadKeyedRecord("ARTRN001.DXY", "C00003000123S")).description,
+            "MOVED     ");
 }
 
 TEST(KeyfileCsv, UpdateKeepsTheBytesOutsideTheFieldsAndANewRecordIsBlankThere) {
@@ -238,6 +255,17 @@ TEST(KeyfileCsv, TheLayoutsOfTheCompanyAndTheReferenceFiles) {
     const Result r = Keyfile(std::string("export ") + e.args);
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, e.csv);
+  }
+  // The 4-character amounts come back as they were, the blank ones blank.
+  for (const char* layout : {"sales-tax", "gl-distribution"}) {
+    SCOPED_TRACE(layout);
+    const std::string from = std::string(layout) == "sales-tax" ? "SITAX.DXY" : "GLAD.DXY";
+    testing::WriteWholeFile("reference.csv", Keyfile("export " + from + " --layout " + layout).out);
+    Create("COPY.DXY", 256);
+    const Result r = Keyfile("import COPY.DXY --layout " + std::string(layout) + " reference.csv");
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(Dump("COPY.DXY"), Dump(from));
+    std::remove("COPY.DXY");
   }
   const Result system = Keyfile("export COMPANY.DXY --layout ar-system");
   EXPECT_EQ(system.out.substr(system.out.find('\n') + 1, 3), "AR,");
