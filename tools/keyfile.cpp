@@ -539,30 +539,29 @@ struct CsvOptions {
   std::vector<std::string> files;  // the arguments that are no option
 };
 
-// --layout (required), --output and --update where `allowed` names them; ""
-// when the options are good, else what is wrong.
-std::string ReadCsvOptions(const std::vector<std::string>& args, std::string_view allowed,
-                           CsvOptions& o) {
+// --layout (required), --output and --update where `allowed` names them:
+// kExitDone, or kExitUsage with the message shown.
+int ReadCsvOptions(const std::vector<std::string>& args, std::string_view allowed, CsvOptions& o) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool known = a.rfind("--", 0) == 0 && allowed.find(a) != std::string_view::npos;
     if (a == "--update" && known) {
       o.update = true;
     } else if ((a == "--layout" || a == "--output") && known) {
-      if (i + 1 >= args.size()) return a + " needs a value";
+      if (i + 1 >= args.size()) return BadUse(a + " needs a value");
       const std::string& value = args[++i];
       if (a == "--output") {
         o.output = value;
       } else if (!(o.layout = FindLayout(value))) {
-        return "-";  // FindLayout has said why
+        return kExitUsage;
       }
     } else if (a.rfind("--", 0) == 0) {
-      return "unknown option " + a;
+      return BadUse("unknown option " + a);
     } else {
       o.files.push_back(a);
     }
   }
-  return o.layout ? "" : "--layout LAYOUT is needed (keyfile fields lists the layouts)";
+  return o.layout ? kExitDone : BadUse("--layout LAYOUT is needed (keyfile fields lists them)");
 }
 
 // The file's records must be long enough for the layout's fields: a file of
@@ -604,9 +603,8 @@ int WriteOutputFile(const std::string& path, const std::string& text) {
 
 int Export(const std::string& file, const std::vector<std::string>& options) {
   CsvOptions o;
-  const std::string bad = ReadCsvOptions(options, "--layout --output", o);
-  if (bad == "-") return kExitUsage;
-  if (!bad.empty()) return BadUse(bad);
+  if (const int read = ReadCsvOptions(options, "--layout --output", o); read != kExitDone)
+    return read;
   if (!o.files.empty()) return BadUse("too many arguments");
   const qm::RecordLayout& layout = *o.layout;
   OpenKeyedFile f(file, qm::openmode::kReadOnly);
@@ -627,7 +625,7 @@ int Export(const std::string& file, const std::vector<std::string>& options) {
   while (st == 0) {
     std::string record;
     if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
-    csv += qm::CsvLine(qm::RecordCells(layout, key, record));
+    csv += qm::CsvLine(qm::RecordCells(layout, record));
     ++rows;
     if (qm::ShownKey(key) != qm::ShownKey(record.substr(0, keyLength))) ++otherKeys;
     if (!layout.onlyKey.empty()) break;
@@ -643,7 +641,7 @@ int Export(const std::string& file, const std::vector<std::string>& options) {
   }
   if (otherKeys > 0) {
     std::cerr << "keyfile: " << file << ": " << otherKeys << " records stand under a key other than"
-              << " their first " << keyLength << " characters; the CSV has the records' own\n";
+              << " their first " << keyLength << " characters; the CSV gives each its own\n";
   }
   if (!o.output.empty()) return WriteOutputFile(o.output, csv);
   std::cout << csv;
@@ -693,9 +691,8 @@ int RecordsUnder(OpenKeyedFile& f, const std::string& key, std::vector<qm::RecPt
 
 int Import(const std::string& file, const std::vector<std::string>& options) {
   CsvOptions o;
-  const std::string bad = ReadCsvOptions(options, "--layout --update", o);
-  if (bad == "-") return kExitUsage;
-  if (!bad.empty()) return BadUse(bad);
+  if (const int read = ReadCsvOptions(options, "--layout --update", o); read != kExitDone)
+    return read;
   if (o.files.size() != 1)
     return BadUse("import takes a keyed file, --layout LAYOUT and a CSV file");
   const qm::RecordLayout& layout = *o.layout;

@@ -222,12 +222,14 @@ std::string UsDate(std::string_view text) {
   return date;
 }
 
-// The value as ParseField takes it: texts and flags as they are, the blanks
-// around other values dropped, dates in MM/DD/YY.
+// The value as ParseField takes it: texts as they are, flags y and n as Y
+// and N, the blanks around other values dropped, dates in MM/DD/YY.
 std::string Prepared(const RecordField& f, std::string_view value) {
   switch (f.form) {
     case FieldForm::kText:
+      return std::string(value);
     case FieldForm::kFlag:
+      if (value == "y" || value == "n") return value == "y" ? "Y" : "N";
       return std::string(value);
     case FieldForm::kDate2:
       return UsDate(Trim(value));
@@ -419,8 +421,8 @@ std::vector<CsvColumn> CsvColumns(const RecordLayout& layout) {
   return columns;
 }
 
-std::vector<std::string> RecordCells(const RecordLayout& layout, std::string_view key,
-                                     std::string_view record) {
+std::vector<std::string> RecordCells(const RecordLayout& layout, std::string_view record) {
+  const std::string_view key = record.substr(0, static_cast<std::size_t>(layout.keyLength));
   std::vector<std::string> cells;
   for (const CsvColumn& c : CsvColumns(layout))
     cells.push_back(c.field ? ToUtf8(FormatField(record, *c.field, c.index)) : ShownKey(key));

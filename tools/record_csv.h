@@ -49,9 +49,9 @@ struct CsvColumn {
 };
 std::vector<CsvColumn> CsvColumns(const RecordLayout& layout);
 
-// The values of one record, in UTF-8. key is the record's key in the file.
-std::vector<std::string> RecordCells(const RecordLayout& layout, std::string_view key,
-                                     std::string_view record);
+// The values of one record, in UTF-8; its key is its first keyLength
+// characters.
+std::vector<std::string> RecordCells(const RecordLayout& layout, std::string_view record);
 
 // A record of the CSV checked against its layout.
 struct CsvRecord {
