@@ -6,6 +6,7 @@
 #include "menu/hall_state.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "console/console.h"
 #include "shared/company_records.h"
@@ -46,13 +47,11 @@ void ReadMainMenu(Hall& h) {
 }
 
 // The end line of the program before goes; where its report went (or that
-// of a program before it) is said in its place, once.
-void ShowLastReport(Hall& h) {
+// of a program before it) is said in its place.
+void ShowLastReport(Hall& h, const std::string& report) {
   Program& p = h.p;
   RunScreen(p, screen::kEraseEndLine);
-  if (p.common.LastReport.empty()) return;
-  RunScreen(p, std::string(screen::kLastReportLine) + p.common.LastReport + "<>");
-  p.common.LastReport.clear();
+  if (!report.empty()) RunScreen(p, std::string(screen::kLastReportLine) + report + "<>");
 }
 
 // After a program: the company is opened again and the user's menu position
@@ -60,6 +59,7 @@ void ShowLastReport(Hall& h) {
 // sign-on).
 bool Restart(Hall& h) {
   Program& p = h.p;
+  const std::string report = std::exchange(p.common.LastReport, "");  // said once
   // The program that ended left its own banner lines: the menu's, with the
   // run date, go under the company lines.
   ShowBasicBanner(h);
@@ -78,7 +78,7 @@ bool Restart(Hall& h) {
   }
   if (!LoadCompany(h)) return false;
   if (!RebuildMenuPath(h)) return false;
-  ShowLastReport(h);
+  ShowLastReport(h, report);
   return true;
 }
 
