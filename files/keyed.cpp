@@ -521,8 +521,13 @@ int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
 
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
-  // read lock needs nothing more than a group left by a crash completed.
-  return WithFile(fs, handle, [](KeyedFile& f) { return keyed::SettlePending(f.groupLogs); });
+  // read lock needs nothing more than a group left by a crash completed. While
+  // this process holds the file's write lock (its own group or update) nobody
+  // else can have committed a group on the file that is not yet in it.
+  return WithFile(fs, handle, [](KeyedFile& f) {
+    if (f.inGroup || f.writeLockHeld) return status::kDone;
+    return keyed::SettlePending(f.groupLogs);
+  });
 }
 
 int WriteLock(FileServices& fs, int handle) {
