@@ -230,6 +230,20 @@ bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
          CreateResult::kOutOfSpace;
 }
 
+// The worksheet keeps the path and the counts for the next time; the files
+// are made either way, so a worksheet that cannot be written is only told.
+void SaveWorksheet(Program& p, const InstallState& s) {
+  const std::string name = WorksheetFileName(p.common.CompanyId);
+  const PlainFileProblem problem = WriteWorksheet(name, Worksheet{s.dataPath, s.counts});
+  if (problem == PlainFileProblem::kNone) return;
+  const char* why = problem == PlainFileProblem::kSymbolicLink   ? "IT IS A SYMBOLIC LINK"
+                    : problem == PlainFileProblem::kNotPlainFile ? "IT IS NOT A PLAIN FILE"
+                    : problem == PlainFileProblem::kNoPermission ? "NO PERMISSION"
+                    : problem == PlainFileProblem::kNoRoom       ? "THE DISK IS FULL"
+                                                                 : "IT CANNOT BE WRITTEN";
+  ShowMessage(p, "WORKSHEET FILE " + name + " NOT WRITTEN - " + why);
+}
+
 // Replaces any A/R system record by the new one, under the write lock.
 bool StoreSystemRecord(Program& p, const std::string& record) {
   FileSlot& slot = p.files.slot(kCompanySlot);
@@ -241,7 +255,7 @@ bool StoreSystemRecord(Program& p, const std::string& record) {
   if (st == 0 || st == status::kKeyNotFound) {
     slot.KeyText = std::string(kArKey);
     slot.RecText = record;
-    st = AddKey(p, kCompanySlot);
+    st = AddUniqueKey(p, kCompanySlot);
   }
   UnlockRecord(p, kCompanySlot);
   return st == 0;
@@ -270,7 +284,7 @@ void CreateDataFiles(Program& p, InstallState& s) {
     return;
   }
   SetInstallFlag(p, 'Y');
-  WriteWorksheet(WorksheetFileName(p.common.CompanyId), Worksheet{s.dataPath, s.counts});
+  SaveWorksheet(p, s);
   s.stepCounter = kCreateStep;
 }
 

@@ -1,7 +1,10 @@
 #include "arsetup/install_plan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -93,19 +96,21 @@ std::optional<Worksheet> DecodeWorksheet(std::string_view text) {
 }
 
 std::optional<Worksheet> ReadWorksheet(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return DecodeWorksheet(buffer.str());
+  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
+  if (in.fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(in.fd);
+  if (n < 0) return std::nullopt;
+  return DecodeWorksheet(text);
 }
 
-bool WriteWorksheet(const std::string& name, const Worksheet& w) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << EncodeWorksheet(w);
-  out.close();
-  return static_cast<bool>(out);
+PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w) {
+  int error = 0;
+  return ReplacePlainFile(name, EncodeWorksheet(w), error);
 }
 
 }  // namespace qm

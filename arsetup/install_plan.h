@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "files/plain_files.h"
 #include "shared/install.h"
 
 namespace qm {
@@ -68,7 +69,11 @@ std::string EncodeWorksheet(const Worksheet& w);
 // nullopt when the text is not a usable worksheet (a count that is not a
 // whole number, negative or too large for its file; a path that does not fit).
 std::optional<Worksheet> DecodeWorksheet(std::string_view text);
+// A worksheet that is missing, unreadable or not a plain file (a FIFO, a
+// link) reads as none.
 std::optional<Worksheet> ReadWorksheet(const std::string& name);
-bool WriteWorksheet(const std::string& name, const Worksheet& w);
+// Written to a new file renamed into place; a link or a special file under
+// the name is refused and left as it is.
+PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w);
 
 }  // namespace qm

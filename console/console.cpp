@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "console/fields.h"
@@ -45,13 +46,16 @@ std::optional<int> EnvFd(const char* name) {
   return static_cast<int>(fd);
 }
 
-void WriteAll(int fd, std::string_view data) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 void RecordScreen(ConsoleImpl& c) {
@@ -59,7 +63,13 @@ void RecordScreen(ConsoleImpl& c) {
   std::string block = "=== screen " + std::to_string(++c.screenCount) + " ===\n";
   for (int row = 1; row <= kScreenRows; ++row) block += RowText(c.screen, row) + "\n";
   if (c.screens.text != nullptr) *c.screens.text += block;
-  if (c.screens.fd >= 0) WriteAll(c.screens.fd, block);
+  if (c.screens.fd < 0) return;
+  if (const int error = WriteAll(c.screens.fd, block); error != 0) {
+    const std::string message =
+        std::string("the screens file cannot be written: ") + std::strerror(error);
+    WriteAll(STDERR_FILENO, "quillmark: " + message + "\n");
+    throw ScreensFileError{message};
+  }
 }
 
 // A key file with a key the notation does not know ends the run; the reason

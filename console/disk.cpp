@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "files/plain_files.h"
 #include "shared/status.h"
 
 namespace qm {
@@ -55,16 +56,29 @@ void RemoveCompanions(const std::string& name) {
   for (auto suffix : kCompanions) ::unlink((name + std::string(suffix)).c_str());
 }
 
+int StatusOfProblem(const PlainFileOpen& opened) {
+  switch (opened.problem) {
+    case PlainFileProblem::kSymbolicLink:
+    case PlainFileProblem::kNotPlainFile:
+      return kAccessDenied;
+    default:
+      return StatusOfErrno(opened.error);
+  }
+}
+
 // Copies one file's bytes through a temporary beside the target, so a failed
-// copy never leaves a half-written target behind.
+// copy never leaves a half-written target behind. Neither the source nor the
+// temporary is opened through a link (another user may have planted one),
+// and the copy gets the mode of a new data file of its directory.
 int CopyBytes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return StatusOfErrno(errno);
-  struct stat st {};
-  ::fstat(in, &st);
+  const PlainFileOpen source = OpenPlainFile(from, O_RDONLY);
+  if (source.fd < 0) return StatusOfProblem(source);
+  const int in = source.fd;
   const std::string temp = to + ".$cp";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                         st.st_mode & 0777 ? st.st_mode & 0777 : 0644);
+  ::unlink(temp.c_str());
+  const mode_t mode = NewFileMode(DirectoryOf(to));
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out >= 0) ::fchmod(out, mode);
   if (out < 0) {
     const int status = StatusOfErrno(errno);
     ::close(in);
@@ -183,12 +197,12 @@ int ChangeDirectory(const std::string& path) {
 
 int CreateDiskFile(const std::string& name) {
   if (name.empty()) return kPathNotFound;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int status = StatusOfErrno(errno);
+  const PlainFileOpen opened = OpenPlainFile(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (opened.fd < 0) {
+    const int status = StatusOfProblem(opened);
     return status == kNotFound ? kPathNotFound : status;
   }
-  ::close(fd);
+  ::close(opened.fd);
   RemoveCompanions(name);
   return kDone;
 }

@@ -20,7 +20,8 @@ int MakeDirectory(const std::string& path);
 // The current directory, ending in "/".
 int GetCurrentDirectory(std::string& path);
 int ChangeDirectory(const std::string& path);
-// Creates an empty file (truncating one that exists).
+// Creates an empty file (truncating one that exists) with the mode of a new
+// data file; a link or a special file under the name is refused (5).
 int CreateDiskFile(const std::string& name);
 // Free bytes of the file system that holds the current directory (drive 0)
 // = clusters * bytesPerCluster.

@@ -1,12 +1,13 @@
 #include "invoicing/scratch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "console/disk.h"
+#include "files/plain_files.h"
+#include "shared/status.h"
 
 namespace qm {
 
@@ -36,30 +37,31 @@ int WriteScratchFile(const std::string& name, const ScratchScripts& scripts) {
   if (FileExists(name) == 0) {
     if (const int st = DeleteDiskFile(name); st != 0) return st;
   }
-  const std::string partial = name + "." + std::to_string(::getpid());
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << EncodeScratch(scripts);
-    out.close();
-    if (!out) {
-      std::remove(partial.c_str());
-      return 2;
-    }
+  int error = 0;
+  switch (ReplacePlainFile(name, EncodeScratch(scripts), error)) {
+    case PlainFileProblem::kNone:
+      return status::kDone;
+    case PlainFileProblem::kSymbolicLink:
+    case PlainFileProblem::kNotPlainFile:
+      return status::kNotPlainFile;
+    case PlainFileProblem::kNoPermission:
+      return status::kNoPermission;
+    default:
+      return status::kNotFound;
   }
-  if (std::rename(partial.c_str(), name.c_str()) != 0) {
-    std::remove(partial.c_str());
-    return 2;
-  }
-  return 0;
 }
 
 std::optional<ScratchScripts> ReadScratchFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return DecodeScratch(buffer.str());
+  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
+  if (in.fd < 0) return std::nullopt;
+  std::string contents;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) contents.append(buffer, static_cast<std::size_t>(n));
+  ::close(in.fd);
+  if (n < 0) return std::nullopt;
+  return DecodeScratch(contents);
 }
 
 }  // namespace qm

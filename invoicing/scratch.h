@@ -25,9 +25,12 @@ std::string EncodeScratch(const ScratchScripts& scripts);
 std::optional<ScratchScripts> DecodeScratch(std::string_view contents);
 
 // Deletes an old scratch file and writes the new one under a temporary name
-// first, so that a second half never reads a half-written file. Status 0, or
-// the disk service's status.
+// first, so that a second half never reads a half-written file. Status 0,
+// the disk service's status, 130 when a link or a special file stands under
+// the name (it is left alone), 129 without permission, 2 otherwise.
 int WriteScratchFile(const std::string& name, const ScratchScripts& scripts);
+// nullopt when the file is missing, unreadable, not a plain file (a FIFO is
+// never waited for) or not 21 records of 140 characters.
 std::optional<ScratchScripts> ReadScratchFile(const std::string& name);
 
 }  // namespace qm

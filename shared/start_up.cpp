@@ -34,6 +34,8 @@ void OpenBoxed(Program& p) {
   if (st == 0) return;
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
+  } else if (IsFileProblem(st)) {
+    ShowFileProblem(p, p.files.FailedSlot);  // no utility mends a link or a permission
   } else {
     FileOpenFailure(p, p.files.FailedSlot);
   }

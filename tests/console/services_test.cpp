@@ -106,6 +106,20 @@ TEST(DiskServices, FilesAndTheirCompanions) {
   EXPECT_EQ(FileExists("E.DAB"), 2);
 }
 
+// Another user of the data directory may plant a link under a name that is
+// about to be written: the file it points to is never written.
+TEST(DiskServices, LinksPlantedInTheDataDirectoryAreNotWrittenThrough) {
+  ScopedDataDir dir;
+  WriteWholeFile("victim", "SOMEBODY ELSE'S");
+  WriteWholeFile("B.DAB", "data");
+  std::filesystem::create_symlink("victim", "E.DAB");
+  EXPECT_EQ(CreateDiskFile("E.DAB"), 5);
+  std::filesystem::create_symlink("victim", "F.DAB.$cp");  // the copy's temporary
+  ASSERT_EQ(CopyDiskFile("B.DAB", "F.DAB"), 0);
+  EXPECT_EQ(testing::ReadWholeFile("F.DAB"), "data");
+  EXPECT_EQ(testing::ReadWholeFile("victim"), "SOMEBODY ELSE'S");
+}
+
 TEST(DiskServices, Directories) {
   ScopedDataDir dir;
   EXPECT_EQ(CheckDirectory("AR/DATA"), 3);

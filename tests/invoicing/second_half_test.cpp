@@ -2,6 +2,10 @@
 // written in one group, the files that have no room for it, the checks of
 // its screens and the numbers taken meanwhile by another workstation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "console/dates.h"
 #include "files/ar_item.h"
@@ -183,6 +187,23 @@ TEST(SecondHalf, ScriptsOfTheOtherKindAreNotUsed) {
   EXPECT_EQ(r.outcome.next, "CORK8.OVL");
   EXPECT_EQ(r.p.common.HandOver(5), "E");
   EXPECT_TRUE(Records(kServiceFile).empty());
+}
+
+// The scratch file sits in the shared data directory: a FIFO there is never
+// waited for, and neither a FIFO nor a link is written through.
+TEST(SecondHalf, AFifoOrALinkInTheScratchFilesPlaceIsNotUsed) {
+  testing::ScopedDataDir dir;
+  const std::string scratch(kScratchFileName);
+  ASSERT_EQ(::mkfifo(scratch.c_str(), 0600), 0);
+  EXPECT_FALSE(ReadScratchFile(scratch).has_value());
+  EXPECT_EQ(WriteScratchFile(scratch, ScratchScripts{}), status::kNotPlainFile);
+  std::filesystem::remove(scratch);
+  testing::WriteWholeFile("ELSEWHERE", "");
+  ASSERT_EQ(::symlink("ELSEWHERE", scratch.c_str()), 0);
+  EXPECT_FALSE(ReadScratchFile(scratch).has_value());
+  EXPECT_EQ(WriteScratchFile(scratch, ScratchScripts{}), 0);  // the link goes, not its file
+  EXPECT_EQ(testing::ReadWholeFile("ELSEWHERE"), "");
+  EXPECT_TRUE(ReadScratchFile(scratch).has_value());
 }
 
 // Another workstation took the number handed over: an automatic number moves

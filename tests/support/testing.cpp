@@ -272,15 +272,18 @@ std::string Session::lastScreen() const {
   return all.empty() ? "" : all.back();
 }
 
-Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs) {
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs,
+                   const std::string& commandPrefix) {
   Session session;
   const std::string keyFile = "session.keys";
   const std::string screensFile = "session.screens";
   const std::string errorsFile = "session.errors";
   WriteWholeFile(keyFile, keys);
-  std::string command = std::string(QM_BUILD_DIR) + "/quillmark --data . --date " + kRunDate +
-                        " --keys " + keyFile + " --screens " + screensFile +
-                        " --printer PRINTER.TXT";
+  // A run that hangs ends after a minute (status 124) instead of holding the
+  // tests up.
+  std::string command = "timeout 60 " + commandPrefix + " " + std::string(QM_BUILD_DIR) +
+                        "/quillmark --data . --date " + kRunDate + " --keys " + keyFile +
+                        " --screens " + screensFile + " --printer PRINTER.TXT";
   for (const std::string& arg : extraArgs) command += " '" + arg + "'";
   command += " </dev/null >/dev/null 2>" + errorsFile;
   const int st = std::system(command.c_str());

@@ -124,7 +124,9 @@ void AddRecords(const std::string& file,
 
 // A whole run of the real system: build/quillmark on the current directory
 // with --date 12/22/26, the keys given, its screens and printer file
-// ("PRINTER.TXT" in the current directory).
+// ("PRINTER.TXT" in the current directory; a later --printer among the extra
+// arguments wins, and --printer "" is the launcher's default). A run that
+// hangs is ended after a minute with exit status 124.
 struct Session {
   int exitStatus = -1;
   std::string screens;  // the screens file
@@ -132,7 +134,9 @@ struct Session {
   std::vector<std::string> screenList() const;
   std::string lastScreen() const;
 };
-Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {});
+// commandPrefix goes before the launcher's name (another user: "setpriv ...").
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
+                   const std::string& commandPrefix = "");
 
 // ---------------------------------------------------------------- screens
 
