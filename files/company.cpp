@@ -29,6 +29,14 @@ std::string CompanyFileDescription(std::string_view companyId) {
   return "COMPANY FILE FOR " + std::string(companyId);
 }
 
+std::string ModuleTitleOf(std::string_view moduleCode) {
+  static constexpr std::array<std::string_view, 8> kTitles = {
+      "General Ledger", "Accounts Payable", "Accounts Receivable", "Invoicing",
+      "Inventory",      "Payroll",          "Fixed Assets",        "Job Cost"};
+  const int index = ModuleIndex(moduleCode);
+  return index == 0 ? "" : std::string(kTitles[static_cast<std::size_t>(index - 1)]);
+}
+
 int ModuleIndex(std::string_view moduleCode) {
   if (moduleCode.size() != 2) return 0;
   // Only a match on a code boundary counts ("LA" straddles GL and AP).

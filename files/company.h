@@ -42,6 +42,10 @@ std::string CompanyFileName(std::string_view companyId);
 // "COMPANY FILE FOR " + company ID.
 std::string CompanyFileDescription(std::string_view companyId);
 
+// Report-heading name of a module ("Accounts Receivable"); "" for any other
+// code (the menu's own codes).
+std::string ModuleTitleOf(std::string_view moduleCode);
+
 // Index 1-8 of a module code (GL 1 ... JC 8); 0 for any other code.
 int ModuleIndex(std::string_view moduleCode);
 // Position of the module's installation flag in the header (105 + index).

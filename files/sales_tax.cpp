@@ -32,8 +32,7 @@ SalesTax DecodeSalesTax(std::string_view record, const AmountForm& form) {
   SalesTax t;
   t.code = GetText(record, taxfield::kCode);
   t.description = GetText(record, taxfield::kDescription);
-  for (int i = 0; i < kSalesTaxKinds; ++i)
-    t.rates[i] = GetAmount(record, taxfield::kRate, form, i);
+  for (int i = 0; i < kSalesTaxKinds; ++i) t.rates[i] = GetAmount(record, taxfield::kRate, form, i);
   return t;
 }
 

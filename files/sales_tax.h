@@ -47,8 +47,8 @@ std::string SalesTaxKey(int code);
 constexpr int kLargestSalesTaxCode = 999;
 
 struct SalesTax {
-  std::string code;         // three digits, as in the key
-  std::string description;  // 25 characters
+  std::string code;                          // three digits, as in the key
+  std::string description;                   // 25 characters
   double rates[kSalesTaxKinds] = {0, 0, 0};  // percent: state, county, city
 };
 

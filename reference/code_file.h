@@ -29,13 +29,13 @@ constexpr int kAccept = 3;
 constexpr int kClearPrompt = 4;
 constexpr int kDeleteQuestion = 5;
 // The program's scripts.
-constexpr int kCodeEntry = 6;   // the code prompt with its one field
-constexpr int kCodeShown = 7;   // the same with the code shown, not edited
+constexpr int kCodeEntry = 6;  // the code prompt with its one field
+constexpr int kCodeShown = 7;  // the same with the code shown, not edited
 // The record screen's labels; they erase the add question (row 3 from
 // column 40) and every row below the code.
 constexpr int kLabels = 8;
 constexpr int kAddQuestion = 9;  // "... NOT ON FILE  ADD (Y/N):" at row 3 column 40
-constexpr int kFirstOwn = 10;   // the program's further scripts
+constexpr int kFirstOwn = 10;    // the program's further scripts
 }  // namespace codescript
 
 // Where "('ESC' TO END)" stands in the paper prompt (1-based), and its width:
@@ -57,9 +57,9 @@ struct EditFailure {
 
 // What one code file's program gives the cycle.
 struct CodeFileForm {
-  int slot = 1;        // the code file's slot, open read/write
-  int codeLength = 1;  // characters of the code prompt
-  PickSpec pick;       // the pick list on the list key (or ENTER on a blank code)
+  int slot = 1;                 // the code file's slot, open read/write
+  int codeLength = 1;           // characters of the code prompt
+  PickSpec pick;                // the pick list on the list key (or ENTER on a blank code)
   std::string fileFullMessage;  // shown at start when no more codes can be added
   std::string noun;             // "SALES TAX CODE": "ADD A " + noun on the report
   std::string keyHeading;       // the report's heading over the code
@@ -86,7 +86,7 @@ struct CodeFileForm {
 };
 
 struct CodeFileOptions {
-  bool allowChanges = true;         // ALLOW CHANGES/DELETIONS
+  bool allowChanges = true;          // ALLOW CHANGES/DELETIONS
   bool forceControlReports = false;  // FORCE CONTROL REPORTS
 };
 

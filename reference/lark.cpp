@@ -38,8 +38,8 @@ std::vector<DataFile> TakeStartValues(Lark& l, const StartRecords& records) {
   l.options.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
   l.options.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
   const std::string& company = l.p.common.CompanyId;
-  return {{GlDistributionFileName(DataPathOf(ar), company),
-           GlDistributionFileDescription(company)}};
+  return {
+      {GlDistributionFileName(DataPathOf(ar), company), GlDistributionFileDescription(company)}};
 }
 
 const std::string& ScriptOf(const Lark& l, int number) {
@@ -101,11 +101,11 @@ reference::CodeFileForm Form(Lark& l) {
     return PutGlDistribution(l.current, l.p.common.AmountConstants, record);
   };
   f.controlFields = [&l]() -> std::vector<ControlField> {
-    return {{std::string(kLabels[0]), AccountText(l, l.current.firstAccount),
+    return {{std::string(kFieldLabels[0]), AccountText(l, l.current.firstAccount),
              AccountText(l, l.asRead.firstAccount)},
-            {std::string(kLabels[1]), AccountText(l, l.current.secondAccount),
+            {std::string(kFieldLabels[1]), AccountText(l, l.current.secondAccount),
              AccountText(l, l.asRead.secondAccount)},
-            {std::string(kLabels[2]), l.current.text, l.asRead.text}};
+            {std::string(kFieldLabels[2]), l.current.text, l.asRead.text}};
   };
   return f;
 }

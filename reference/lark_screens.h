@@ -20,7 +20,7 @@ constexpr int kUse = kShow + 1;  // the use line, its text appended
 constexpr int kScriptCount = kUse + 1;
 
 // The labels of the record screen, in field order.
-constexpr std::array<std::string_view, 3> kLabels = {
+constexpr std::array<std::string_view, 3> kFieldLabels = {
     "CREDIT G/L ACCOUNT:", "DEBIT G/L ACCOUNT.:", "DESCRIPTION.......:"};
 constexpr std::string_view kUseLabel = "USED FOR..........:";
 
