@@ -143,9 +143,9 @@ reference::CodeFileForm Form(Tern& t) {
   };
   f.controlFields = [&t]() {
     std::vector<ControlField> fields{
-        {std::string(kDescriptionLabel) + " ", t.current.description, t.asRead.description}};
+        {std::string(kDescriptionLabel), t.current.description, t.asRead.description}};
     for (int i = 0; i < kSalesTaxKinds; ++i)
-      fields.push_back({std::string(kRateLabels[static_cast<std::size_t>(i)]) + " ",
+      fields.push_back({std::string(kRateLabels[static_cast<std::size_t>(i)]),
                         FormatNumber(kRateFormat, t.current.rates[i]),
                         FormatNumber(kRateFormat, t.asRead.rates[i])});
     return fields;

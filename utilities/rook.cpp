@@ -225,8 +225,7 @@ void ChangeFlag(Rook& r, const std::string& code) {
   }
   if (!ConfirmChange(r, change, name)) return;
   const char newFlag = NewFlag(change);
-  if (!RewriteHeader(r, [&](std::string& header) { SetModuleFlag(header, code, newFlag); }))
-    return;
+  if (!RewriteHeader(r, [&](std::string& header) { SetModuleFlag(header, code, newFlag); })) return;
   Log(r, {.title = "CHANGE A MODULE FLAG",
           .keyHeading = "MODULE",
           .key = code,
