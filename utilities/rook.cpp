@@ -242,10 +242,14 @@ void ModuleFlags(Rook& r) {
     if (!ReadHeader(r)) return;
     std::vector<std::string> list = ModuleList(r);
     const int row = ShowList(p, list);
-    CloseList(p, list);
-    if (row < 1 || row > kModuleCount) return;
+    if (row < 1 || row > kModuleCount) {
+      CloseList(p, list);
+      return;
+    }
+    // The question stands below the list, which stays on the screen.
     r.moduleRow = row;
     ChangeFlag(r, ModuleCodeAt(row - 1));
+    CloseList(p, list);
   }
 }
 
