@@ -37,7 +37,7 @@ TEST(LarkChecks, CodesUsesAndAccountRanges) {
 
 // A product code whose record is as long as the installation makes them,
 // with bytes after the fields that the program does not own.
-const std::string kTail = std::string("\x01\x02 KEEP ME \xFE\xFF", 14);
+const std::string kTail = "\x01\x02 KEEP ME \xFE\xFF";
 
 class LarkSession : public ::testing::Test {
  protected:

@@ -37,6 +37,7 @@ TEST(TernChecks, CodesAndRates) {
 // The rates as invoice entry reads them.
 std::vector<double> Rates(const std::string& record) {
   std::vector<double> rates;
+  rates.reserve(kSalesTaxKinds);
   for (int i = 0; i < kSalesTaxKinds; ++i)
     rates.push_back(GetAmount(record, taxfield::kRate, AmountForm{}, i));
   return rates;
