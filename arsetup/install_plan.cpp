@@ -60,12 +60,6 @@ std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int
   return std::string(dataPath) + base + ".D" + std::string(companyId);
 }
 
-std::string DataPathPrefix(std::string_view typed) {
-  std::string path(typed.substr(0, typed.find(' ')));
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path;
-}
-
 std::string WorksheetFileName(std::string_view companyId) {
   return "ARTXT.D" + std::string(companyId);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "files/data_files.h"
 #include "files/plain_files.h"
 #include "shared/install.h"
 
@@ -51,11 +52,6 @@ long long TotalSpace(const ArFileCounts& counts);
 // digits for the customer and transaction files, ".D" and the company ID.
 std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int generation,
                             std::string_view companyId);
-
-// A directory typed by the user, as the plain prefix of file names: cut at its
-// first blank, with a trailing "/" added when it lacks one ("" stays "").
-std::string DataPathPrefix(std::string_view typed);
-constexpr std::size_t kDataPathWidth = 30;
 
 // The worksheet file "ARTXT.D" + company ID: seven lines, the data path and
 // the six counts (customers, transactions, sales tax, G/L accounts, G/L

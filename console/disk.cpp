@@ -112,6 +112,23 @@ int CopyBytes(const std::string& from, const std::string& to) {
   return status;
 }
 
+bool HasCompanions(const std::string& name) {
+  for (auto suffix : kCompanions)
+    if (Exists(name + std::string(suffix))) return true;
+  return false;
+}
+
+// The directory entry of a rename or link must reach the disk too, or a
+// power loss could bring the old name back.
+void SyncDirectoryOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 int FileExists(const std::string& name) {
@@ -153,6 +170,35 @@ int CopyDiskFile(const std::string& from, const std::string& to) {
     if (const int status = CopyBytes(companion, to + std::string(suffix)); status != kDone)
       return status;
   }
+  return kDone;
+}
+
+int LinkDiskFile(const std::string& from, const std::string& to) {
+  if (!IsRegularFile(from)) return kNotFound;
+  if (to.empty() || Exists(to)) return kAccessDenied;
+  if (HasCompanions(from)) return kAccessDenied;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    RemoveCompanions(to);
+    SyncDirectoryOf(to);
+    return kDone;
+  }
+  const int err = errno;
+  if (err != EXDEV && err != EPERM && err != EMLINK && err != ENOTSUP) {
+    const int status = StatusOfErrno(err);
+    return status == kNotFound ? kPathNotFound : status;
+  }
+  return CopyDiskFile(from, to);
+}
+
+int ReplaceDiskFile(const std::string& from, const std::string& to) {
+  if (!IsRegularFile(from)) return kNotFound;
+  if (to.empty()) return kPathNotFound;
+  if (HasCompanions(from) || HasCompanions(to)) return kAccessDenied;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int status = StatusOfErrno(errno);
+    return status == kNotFound ? kPathNotFound : status;
+  }
+  SyncDirectoryOf(to);
   return kDone;
 }
 

@@ -67,6 +67,10 @@ void OpenDataFiles(Program& p, const StartUpSpec& spec, const std::vector<DataFi
   slot = firstSlot;
   for (const DataFile& f : files) {
     if (f.examined) spec.boxedFileFailures ? ExamineBoxed(p, slot) : CheckFile(p, slot);
+    if (f.examined && f.mustHoldRecords && p.FileStatus == status::kFileEmpty) {
+      ShowMessage(p, f.description + " NOT FOUND OR EMPTY");
+      EndProgram(p);
+    }
     ++slot;
   }
 }

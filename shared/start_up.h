@@ -32,6 +32,9 @@ struct DataFile {
   std::string description;
   int openModeIndex = kOpenShared;
   bool examined = true;  // its file information is checked after the open
+  // The program has nothing to do on an empty file: examined and found
+  // empty, description + " NOT FOUND OR EMPTY" and the program ends.
+  bool mustHoldRecords = false;
 };
 
 // How a program's start-up differs from the others'.

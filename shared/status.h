@@ -35,6 +35,9 @@ constexpr int kNoPermission = 129;
 // keyed file should be; it is not opened (a FIFO would block the open, a link
 // could lead the writes anywhere).
 constexpr int kNotPlainFile = 130;
+// The key-file create of the job-cost files: the disk has no room for the new
+// key file. Its own call, so it shares the number of kNotPlainFile.
+constexpr int kNoRoomForKeyFile = 130;
 }  // namespace status
 
 // Run-time error numbers, as the error handler shows them.
