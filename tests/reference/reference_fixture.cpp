@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "files/gl_distribution.h"
 #include "files/keyed.h"
@@ -52,16 +51,6 @@ ProgramRun RunLarkSession(const std::string& keys) {
 
 ProgramRun RunTernSession(const std::string& keys) {
   return RunAsFromMenu(RunTern, "SALES TAX MAINTENANCE", keys);
-}
-
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 int LineWith(const std::vector<std::string>& lines, std::string_view text) {

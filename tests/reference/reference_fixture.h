@@ -34,9 +34,8 @@ std::string DistributionRecord(char code, long long credit, long long debit,
 ProgramRun RunLarkSession(const std::string& keys);
 ProgramRun RunTernSession(const std::string& keys);
 
-// The lines of the printer file "PRINTER.TXT", without their line ends.
-std::vector<std::string> PrintedLines();
-// The index of the first line holding the text, or -1.
+// The index of the first line of the printer file's lines holding the
+// text, or -1.
 int LineWith(const std::vector<std::string>& lines, std::string_view text);
 
 // The keys given times times over.

@@ -2,23 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "shared/report.h"
 #include "tests/support/testing.h"
 
 namespace qm {
 namespace {
-
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(testing::ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 ControlEntry Entry(ControlAction action, const std::string& key) {
   return {action,
@@ -53,7 +41,7 @@ TEST(ControlEntry, AnEntryThatWouldRunPastThePageStartsTheNext) {
   for (int n = 1; n <= 7; ++n) PrintControlEntry(p, Entry(ControlAction::kAdd, std::to_string(n)));
   PrintEndOfReport(p);
   ClosePrinter(p);
-  const std::vector<std::string> lines = PrintedLines();
+  const std::vector<std::string> lines = testing::PrintedLines();
   std::vector<std::size_t> headings;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].starts_with("RUN DATE")) headings.push_back(i);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "files/company.h"
 #include "files/keyed.h"
@@ -71,16 +70,6 @@ testing::ProgramRun RunRook(const std::string& keys) {
   });
 }
 
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(testing::ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 int LineWith(const std::vector<std::string>& lines, std::string_view text) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
@@ -124,7 +113,7 @@ TEST(RookSession, ChangesTheCompanyAndTheModuleFlagsBehindThePassword) {
   expected.replace(199, 2, "ZZ");
   EXPECT_EQ(ReadKeyedRecord(kCompanyFile, "CO"), expected);
 
-  const std::vector<std::string> lines = PrintedLines();
+  const std::vector<std::string> lines = testing::PrintedLines();
   const int company = LineWith(lines, "CHANGE COMPANY INFORMATION");
   ASSERT_GT(company, 0);
   EXPECT_EQ(lines[company + 4],
