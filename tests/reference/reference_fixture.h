@@ -30,7 +30,7 @@ void MakeReferenceCompany(const ReferenceCompany& spec = {});
 std::string DistributionRecord(char code, long long credit, long long debit,
                                const std::string& text);
 
-// The programs as the A/R menu starts them; setUp runs after the start.
+// The programs as the A/R menu starts them.
 ProgramRun RunLarkSession(const std::string& keys);
 ProgramRun RunTernSession(const std::string& keys);
 
