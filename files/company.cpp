@@ -19,7 +19,8 @@ char CodeCharacter(std::string_view digits) {
 
 }  // namespace
 
-const RecordLayout kCompanyHeaderLayout{"company-header", kCompanyRecordLength, 2, kFields};
+const RecordLayout kCompanyHeaderLayout{"company-header", kCompanyRecordLength, 2, kFields, false,
+                                        kCompanyHeaderKey};
 
 std::string CompanyFileName(std::string_view companyId) {
   return "COMPANY.D" + std::string(companyId);
