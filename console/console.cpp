@@ -217,7 +217,8 @@ int SetHelpFile(Console& c, std::string_view name) {
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto blank = line.find(' ');
-    if (blank != 3 && blank != 6) continue;
+    const bool typed = blank == 4 && std::isupper(static_cast<unsigned char>(line[3])) != 0;
+    if (blank != 3 && blank != 6 && !typed) continue;
     const auto text = line.find_first_not_of(' ', blank);
     if (text == std::string::npos) continue;
     impl.helpLines[line.substr(0, blank)] = Utf8ToCp437(line.substr(text));
@@ -694,8 +695,15 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
   c.screen.cursorCol = std::clamp(col, 1, kScreenCols);
 }
 
+// The line for the field's type, or else the one for its message number.
+std::optional<std::string> FieldHelpLine(const ConsoleImpl& c, const FieldSpec& f) {
+  if (f.message.empty()) return std::nullopt;
+  if (auto typed = HelpLine(c, f.message + f.type)) return typed;
+  return HelpLine(c, f.message);
+}
+
 void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f, bool onlyField) {
-  ShowHelpAndKeys(c, HelpLine(c, f.spec.message),
+  ShowHelpAndKeys(c, FieldHelpLine(c, f.spec),
                   FieldKeys(f.spec, onlyField, c.listKeyAllowed, c.offered));
 }
 

@@ -157,7 +157,10 @@ int BeepCount(const Console& c);
 // Names the help text set ("MENU", "HELPAR", "ARHELP"); status 0 when found,
 // 2 when <system directory>/<name>.HLP is missing (then no help lines show).
 // A help file holds lines "CODE text" with a 3-character message number or a
-// 6-character menu help code; other lines ("#" comments) are skipped.
+// 6-character menu help code; other lines ("#" comments) are skipped. A
+// message number followed by a field type letter ("157Y") gives the line for
+// fields of that type only, where one number serves questions that take
+// different answers (an ACCEPT that is a Y field, another a Y/N/D code).
 int SetHelpFile(Console& c, std::string_view name);
 // Where the help files are; by default the environment's QM_SYSTEM_DIR.
 void SetConsoleSystemDirectory(Console& c, std::string dir);

@@ -114,6 +114,23 @@ TEST(KeyLegend, StandsBesideAHelpLineThatLeavesRoom) {
             " A help line long enough that the keys of the moment find no room beside it.");
 }
 
+// One message number for questions of different answers: a line for the
+// field type ("157Y") comes before the number's own.
+TEST(HelpLines, ALineForTheFieldTypeComesFirst) {
+  ScopedDataDir dir;
+  WriteWholeFile(dir.path + "/HELPAR.HLP",
+                 "157 Y accepts, N edits; D deletes.\n157Y Y accepts, N edits.\n");
+  Console c = HeadlessConsole("{ENTER}{ENTER}");
+  SetConsoleSystemDirectory(c, dir.path);
+  ASSERT_EQ(SetHelpFile(c, "HELPAR"), 0);
+  int yes = -1;
+  RunScreen(c, "[M2001]ACCEPT (Y/N):<Y001501157>", {yes});
+  EXPECT_EQ(BottomRow(c).substr(0, 24), " Y accepts, N edits.    ");
+  std::string answer = "Y";
+  RunScreen(c, "[M2001]ACCEPT (Y/N):     (D=DELETE)<C001701157>", {answer});
+  EXPECT_EQ(BottomRow(c).substr(0, 35), " Y accepts, N edits; D deletes.    ");
+}
+
 TEST(HelpLines, TheSystemsOwnHelpFilesReadBack) {
   Console c = HeadlessConsole("");
   SetConsoleSystemDirectory(c, QM_SOURCE_DIR "/menus");
