@@ -82,8 +82,9 @@ void AskReportQuestions(Kelp& k) {
   std::string paper = ScriptOf(k, kPaperPrompt);
   if (!k.forceControlReports)
     paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, k.forceControlReports, ScriptOf(k, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, k.forceControlReports, ScriptOf(k, kControlReportQuestion), paper,
+      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
 }
 
 // A choice list; the chosen row's text goes on its row of the screen. The
@@ -419,6 +420,7 @@ bool AskCustomer(Kelp& k) {
   Program& p = k.p;
   std::string typed;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);
   InputText(p, ScriptOf(k, kCustomerIdEntry), typed, kCustomerIdLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

@@ -119,6 +119,7 @@ void SelectModules(Tuvo& t, Option option) {
     t.m = ModuleWork{};
     t.m.header = CompanyHeader(p);
     std::vector<std::string> list = ModuleList();
+    OfferKeys(p.console, {.mainMenu = true});
     const int result = ShowList(p, list);
     CloseList(p, list);
     switch (ChoiceOf(result, static_cast<int>(kModules.size()))) {
@@ -241,6 +242,7 @@ void RunTuvo(Program& p) {
     ClearWorkArea(p.console);
     std::vector<std::string> list{std::string(kOptionsHeader)};
     for (std::string_view row : kOptionRows) list.emplace_back(row);
+    OfferKeys(p.console, {.mainMenu = true});
     const int result = ShowList(p, list);
     CloseList(p, list);
     switch (ChoiceOf(result, static_cast<int>(kOptionRows.size()))) {

@@ -229,6 +229,7 @@ void Document(Entry& e) {
   Program& p = e.p;
   ClearWorkArea(p.console);
   std::string kind;
+  OfferNextProgramKeys(p);
   InputText(p, kKindQuestion, kind, 1, kKinds);
   if (Escaped(p)) {
     SelectNextProgram(p);

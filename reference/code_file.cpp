@@ -52,8 +52,9 @@ void AskReportQuestions(Cycle& c) {
   std::string& paper = p.Script.at(kPaperPrompt);
   const bool forced = c.options.forceControlReports;
   if (!forced) paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, forced, ScriptOf(c, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, forced, ScriptOf(c, kControlReportQuestion), paper, [&p] { SelectNextProgram(p); },
+      NextProgramKeys(p.common));
 }
 
 void Log(Cycle& c, ControlAction action) {
@@ -237,6 +238,7 @@ bool ReadCode(Cycle& c) {
   Program& p = c.p;
   std::string typed = c.typed;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);
   InputText(p, ScriptOf(c, kCodeEntry), typed, c.form.codeLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

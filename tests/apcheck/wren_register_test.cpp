@@ -257,7 +257,7 @@ SET PAPER AT TOP OF FORM - PRESS 'ENTER'
 
 
 
- ENTER=Continue  ESC=Back
+ ENTER=Continue  ESC=Back  F10=Main menu
 )"));
   EXPECT_EQ(testing::ScreenLines(shown.back()), testing::Expected(R"(
 
@@ -284,7 +284,7 @@ RE-PRINT CHECK REGISTER (Y/N): N
 
 
 
- ENTER=Continue  ESC=Back
+ ENTER=Continue  ESC=Back  F10=Main menu
 )"));
 }
 

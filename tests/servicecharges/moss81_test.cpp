@@ -91,6 +91,10 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
                                       Padded("AMOUNT SUBJECT TO S. C..:       50.00"),
                                       Padded("SERVICE CHARGE AMOUNT...:        0.74"), Padded(""),
                                       Padded("ACCEPT (Y/N): Y    ('ESC' TO END)")}));
+  // ESC at the acceptance leaves for the next program: the legend says so.
+  EXPECT_TRUE(ScreenHas(o.screens[static_cast<std::size_t>(regular)],
+                        "ESC=Back  F3=Select program  F10=Main menu"))
+      << o.screens[static_cast<std::size_t>(regular)];
   const int balanceForward = FirstScreenWith(o.screens, "CUSTOMER ACCOUNT NO.....: B00001");
   ASSERT_GE(balanceForward, 0);
   EXPECT_EQ(Rows(o.screens[static_cast<std::size_t>(balanceForward)], 9, 12),
