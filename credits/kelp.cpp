@@ -78,13 +78,8 @@ std::vector<DataFile> TakeStartValues(Kelp& k, const StartRecords& records) {
 }
 
 void AskReportQuestions(Kelp& k) {
-  Program& p = k.p;
-  std::string paper = ScriptOf(k, kPaperPrompt);
-  if (!k.forceControlReports)
-    paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(
-      p, k.forceControlReports, ScriptOf(k, kControlReportQuestion), paper,
-      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
+  AskControlReportOrLeave(k.p, k.forceControlReports, ScriptOf(k, kControlReportQuestion),
+                          ScriptOf(k, kPaperPrompt));
 }
 
 // A choice list; the chosen row's text goes on its row of the screen. The

@@ -93,13 +93,8 @@ std::vector<DataFile> TakeStartValues(Birk& b, const StartRecords& records) {
 }
 
 void AskReportQuestions(Birk& b) {
-  Program& p = b.p;
-  std::string& paper = p.Script.at(kPaperPrompt);
-  if (!b.forceControlReports)
-    paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(
-      p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
-      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
+  AskControlReportOrLeave(b.p, b.forceControlReports, ScriptOf(b, kControlReportQuestion),
+                          ScriptOf(b, kPaperPrompt));
 }
 
 // Run first thing in EndProgram: the report's end line and the customer ID

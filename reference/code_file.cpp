@@ -48,13 +48,8 @@ std::string CodeText(const Cycle& c) {
 }
 
 void AskReportQuestions(Cycle& c) {
-  Program& p = c.p;
-  std::string& paper = p.Script.at(kPaperPrompt);
-  const bool forced = c.options.forceControlReports;
-  if (!forced) paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(
-      p, forced, ScriptOf(c, kControlReportQuestion), paper, [&p] { SelectNextProgram(p); },
-      NextProgramKeys(p.common));
+  AskControlReportOrLeave(c.p, c.options.forceControlReports, ScriptOf(c, kControlReportQuestion),
+                          ScriptOf(c, kPaperPrompt));
 }
 
 void Log(Cycle& c, ControlAction action) {

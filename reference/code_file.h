@@ -38,11 +38,6 @@ constexpr int kAddQuestion = 9;  // "... NOT ON FILE  ADD (Y/N):" at row 3 colum
 constexpr int kFirstOwn = 10;    // the program's further scripts
 }  // namespace codescript
 
-// Where "('ESC' TO END)" stands in the paper prompt (1-based), and its width:
-// blanked when ESC there does not end the program.
-constexpr int kPaperEscapeColumn = 56;
-constexpr int kPaperEscapeWidth = 14;
-
 // The scripts the cycle owns, into p.Script (which grows to hold
 // `scriptCount` scripts).
 void FillCycleScripts(Program& p, int scriptCount);
