@@ -15,7 +15,6 @@ namespace lark {
 namespace {
 
 constexpr int kDistributionSlot = 1;
-constexpr int kLongestAccountSize = 6;
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT DISTRIBUTION CODE >";
 
 // The working state of one run of the distribution maintenance.
@@ -23,7 +22,7 @@ struct Lark {
   Program& p;
   explicit Lark(Program& program) : p(program) {}
 
-  int glAccountSize = kLongestAccountSize;
+  int glAccountSize = 6;
   MaintenanceOptions options;
   GlDistribution current;
   GlDistribution asRead;
@@ -32,8 +31,7 @@ struct Lark {
 // The G/L account size of the header, the options of the A/R system record
 // and the distribution file.
 std::vector<DataFile> TakeStartValues(Lark& l, const StartRecords& records) {
-  const std::string size = GetText(records.header, cofield::kGlAccountSize);
-  l.glAccountSize = size == "5" ? 5 : kLongestAccountSize;
+  l.glAccountSize = GlAccountDigits(records.header);
   const std::string& ar = records.system;
   l.options = ArMaintenanceOptions(ar);
   const std::string& company = l.p.common.CompanyId;

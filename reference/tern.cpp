@@ -23,7 +23,6 @@ namespace {
 constexpr int kTaxSlot = 1;
 constexpr int kDistributionSlot = 2;
 constexpr int kCustomerSlot = 3;
-constexpr int kLongestAccountSize = 6;
 constexpr double kLargestRate = 99.99;
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT SALES TAX CODE >";
 constexpr const char* kRateFormat = "##.##";
@@ -36,7 +35,7 @@ struct Tern {
   Program& p;
   explicit Tern(Program& program) : p(program) {}
 
-  int glAccountSize = kLongestAccountSize;
+  int glAccountSize = 6;
   MaintenanceOptions options;
   SalesTax current;
   SalesTax asRead;
@@ -46,8 +45,7 @@ struct Tern {
 // and the files: the tax codes, the distribution codes (their tax accounts)
 // and the customers (whether a code is in use), the last two only read.
 std::vector<DataFile> TakeStartValues(Tern& t, const StartRecords& records) {
-  const std::string size = GetText(records.header, cofield::kGlAccountSize);
-  t.glAccountSize = size == "5" ? 5 : kLongestAccountSize;
+  t.glAccountSize = GlAccountDigits(records.header);
   const std::string& ar = records.system;
   t.options = ArMaintenanceOptions(ar);
   const std::string& company = t.p.common.CompanyId;
