@@ -297,6 +297,13 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   return session;
 }
 
+ToolRun RunKeyfile(const std::string& args) {
+  const std::string command =
+      "'" + std::string(QM_BUILD_DIR) + "/keyfile' " + args + " >out.txt 2>err.txt </dev/null";
+  const int st = std::system(command.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadWholeFile("out.txt"), ReadWholeFile("err.txt")};
+}
+
 std::vector<std::string> PrintedLines() {
   std::vector<std::string> lines;
   std::istringstream in(ReadWholeFile("PRINTER.TXT"));

@@ -140,6 +140,15 @@ struct Session {
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
                    const std::string& commandPrefix = "");
 
+// The keyfile tool run as a user runs it, in the current directory, with the
+// arguments as a shell reads them: its exit status and what it wrote (kept
+// in out.txt and err.txt).
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+ToolRun RunKeyfile(const std::string& args);
+
 // The lines of the printer file "PRINTER.TXT", without their line ends.
 std::vector<std::string> PrintedLines();
 // Indexes of the lines that hold the text.
