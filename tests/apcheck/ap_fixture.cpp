@@ -21,12 +21,6 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-int Day(const std::string& date) {
-  int day = kEmptyDate;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
-
 struct Field {
   int position;
   std::string bytes;

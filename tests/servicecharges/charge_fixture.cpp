@@ -44,12 +44,6 @@ void CopyProgram(const std::string& name) {
 
 }  // namespace
 
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
-
 ArOptions ChargeCompanySpec::DefaultChargeOptions() {
   ArOptions o;
   o.customerType = 3;

@@ -23,9 +23,6 @@ constexpr const char* kCompanyFile = "COMPANY.DXY";
 constexpr long long kCreditAccount = 4010;  // the first account of "V ": credited
 constexpr long long kDebitAccount = 1200;   // the second: debited
 
-// The run date of the tests is 12/22/26; day numbers around it.
-int Day(const char* date);
-
 struct ChargeCompanySpec {
   ArOptions options = DefaultChargeOptions();
   bool invoicing = true;          // the S/I module is installed

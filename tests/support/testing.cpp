@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/dates.h"
 #include "files/ar_item.h"
 #include "files/keyed.h"
 #include "files/sales_tax.h"
@@ -219,6 +220,12 @@ Customer NewCustomer(const std::string& id) {
   Customer c = DecodeCustomer(NewCustomerTemplate());
   c.id = id;
   return c;
+}
+
+int Day(std::string_view date) {
+  int day = 0;
+  EXPECT_EQ(DateToDays(date, day), 0) << date;
+  return day;
 }
 
 std::string ReadKeyedRecord(const std::string& file, const std::string& key) {

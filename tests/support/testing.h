@@ -113,6 +113,9 @@ std::string BuiltRecord(const Customer& c);
 // A new customer (the template's values) under the ID.
 Customer NewCustomer(const std::string& id);
 
+// The day number of a date "MM/DD/YY"; a date that is none fails the test.
+int Day(std::string_view date);
+
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);
 // Every (key, record) of a keyed file in key order, keys as stored.

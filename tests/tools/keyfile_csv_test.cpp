@@ -15,6 +15,8 @@
 namespace qm {
 namespace {
 
+using testing::Day;
+
 using Result = testing::ToolRun;
 using testing::RunKeyfile;
 
@@ -28,12 +30,6 @@ void Create(const std::string& file, int recordLength) {
   const Result r = RunKeyfile("create " + file + " --record-length " +
                               std::to_string(recordLength) + " --blocks 100");
   ASSERT_EQ(r.exit, 0) << r.err;
-}
-
-int Day(std::string_view date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
 }
 
 std::string CustomerRecord(const Customer& c) {
