@@ -115,6 +115,4 @@ Program ChargeProgram(std::string keys, std::string* screens = nullptr);
 // records in key order), for comparing a directory before and after a run.
 std::vector<std::pair<std::string, std::string>> DirectorySnapshot();
 
-std::vector<std::string> PrinterLines();
-
 }  // namespace qm::testing

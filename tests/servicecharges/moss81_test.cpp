@@ -120,7 +120,7 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
 
   // Only the posted charge is on the report.
   std::vector<std::string> customerLines;
-  for (const std::string& line : PrinterLines())
+  for (const std::string& line : PrintedLines())
     if (line.rfind(" B0", 0) == 0 || line.rfind(" R0", 0) == 0) customerLines.push_back(line);
   ASSERT_EQ(customerLines.size(), 1u);
   EXPECT_EQ(customerLines[0].substr(0, 7), " R00001");
@@ -136,7 +136,7 @@ TEST(Moss81Review, TrialWithTypedNumbersAsksForNone) {
   const Outcome o = RunCharges(Parameters(false, moss::kNoInvoices, false, true), "");
   EXPECT_EQ(o.run.kind, RunOutcome::kHandOver);
   EXPECT_EQ(FirstScreenWith(o.screens, "INVOICE NUMBER FOR CUSTOMER"), -1);
-  const std::vector<std::string> lines = PrinterLines();
+  const std::vector<std::string> lines = PrintedLines();
   const auto r3 = std::find_if(lines.begin(), lines.end(),
                                [](const std::string& l) { return l.rfind(" R00003", 0) == 0; });
   ASSERT_NE(r3, lines.end());

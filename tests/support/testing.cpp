@@ -22,11 +22,6 @@ namespace qm::testing {
 
 namespace {
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // The directory kept for later, when QM_KEEP_TEST_DIRS asks for it.
 void KeepCopy(const std::string& path) {
   const char* keep = std::getenv("QM_KEEP_TEST_DIRS");
@@ -40,16 +35,20 @@ void KeepCopy(const std::string& path) {
                         std::filesystem::copy_options::recursive, ec);
 }
 
-// A keyed file of the given record length sized for `records` records.
+}  // namespace
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 void MakeKeyedFile(const std::string& name, int recordLength, int records,
                    const std::vector<std::pair<std::string, std::string>>& contents) {
   // Capacity = blocks * 128 / record length + 8 records.
   const int blocks = std::max(1, (records > 8 ? records - 8 : 0) * recordLength / kBlockSize);
-  ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0);
+  ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0) << name;
   AddRecords(name, contents);
 }
-
-}  // namespace
 
 ScopedDataDir::ScopedDataDir() {
   previous = std::filesystem::current_path().string();

@@ -116,6 +116,15 @@ Customer NewCustomer(const std::string& id);
 // The day number of a date "MM/DD/YY"; a date that is none fails the test.
 int Day(std::string_view date);
 
+// The text cut or padded with blanks to the width.
+std::string Padded(std::string text, std::size_t width);
+
+// A keyed file of the record length sized for about `records` records (the
+// blocks of (records - 8) records, at least one), holding the contents
+// (key, record).
+void MakeKeyedFile(const std::string& name, int recordLength, int records,
+                   const std::vector<std::pair<std::string, std::string>>& contents);
+
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);
 // Every (key, record) of a keyed file in key order, keys as stored.
