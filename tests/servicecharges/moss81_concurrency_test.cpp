@@ -4,8 +4,6 @@
 // while the run waits at its review screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "servicecharges/moss81.h"
 #include "servicecharges/run_parameters.h"
 #include "shared/convert.h"
@@ -32,12 +30,7 @@ Program FinalRunWithReview() {
 
 // Another process changes the customer file.
 void Change(const std::string& command, const std::string& id, const std::string& record = "") {
-  const std::string line = std::string(QM_BUILD_DIR) + "/testprograms/record_writer " + command +
-                           " " + kCustomers + " '" + id + "'";
-  FILE* writer = ::popen(line.c_str(), "w");
-  ASSERT_NE(writer, nullptr);
-  if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
-  ASSERT_EQ(::pclose(writer), 0) << line;
+  RunRecordWriter(command, kCustomers, id, record);
 }
 
 // B00001 accepted and posted; R00001 on the review screen when it changes;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,16 @@ int Day(std::string_view date) {
   int day = 0;
   EXPECT_EQ(DateToDays(date, day), 0) << date;
   return day;
+}
+
+void RunRecordWriter(const std::string& command, const std::string& file, const std::string& key,
+                     const std::string& record) {
+  const std::string line = std::string(QM_BUILD_DIR) + "/testprograms/record_writer " + command +
+                           " " + file + " '" + key + "'";
+  FILE* writer = ::popen(line.c_str(), "w");
+  ASSERT_NE(writer, nullptr);
+  if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
+  ASSERT_EQ(::pclose(writer), 0) << line;
 }
 
 std::string ReadKeyedRecord(const std::string& file, const std::string& key) {

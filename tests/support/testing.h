@@ -125,6 +125,11 @@ std::string Padded(std::string text, std::size_t width);
 void MakeKeyedFile(const std::string& name, int recordLength, int records,
                    const std::vector<std::pair<std::string, std::string>>& contents);
 
+// The record writer (tests/programs), another process, on a keyed file:
+// "rewrite" puts the record under the key, "delete" takes it away.
+void RunRecordWriter(const std::string& command, const std::string& file, const std::string& key,
+                     const std::string& record = "");
+
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);
 // Every (key, record) of a keyed file in key order, keys as stored.
