@@ -1,5 +1,6 @@
 #include "reference/code_file.h"
 
+#include "shared/convert.h"
 #include "shared/report.h"
 
 namespace qm::reference {
@@ -8,19 +9,13 @@ namespace {
 
 using namespace codescript;
 
-// The code as the report shows it: the key without its trailing blanks.
-std::string CodeText(std::string code) {
-  code.erase(code.find_last_not_of(' ') + 1);
-  return code;
-}
-
 void Log(Program& p, const CodeFileForm& form, const std::string& key, ControlAction action) {
   static constexpr const char* kVerbs[] = {"ADD A ", "CHANGE A ", "DELETE A "};
   ControlEntry entry;
   entry.action = action;
   entry.title = kVerbs[static_cast<int>(action)] + form.noun;
   entry.keyHeading = form.keyHeading;
-  entry.key = CodeText(key);
+  entry.key = TrimRight(key);  // the code as the report shows it
   entry.fields = form.controlFields();
   if (action == ControlAction::kDelete)
     for (ControlField& f : entry.fields) f.current = f.original;

@@ -46,9 +46,7 @@ void ClearTyped(Cycle& c) {
 
 // The key as the messages show it: without its trailing blanks.
 std::string KeyText(const Cycle& c) {
-  std::string key = c.key;
-  key.erase(key.find_last_not_of(' ') + 1);
-  return key;
+  return std::string(TrimRight(c.key));
 }
 
 void Log(Cycle& c, ControlAction action) {
