@@ -147,13 +147,6 @@ bool Escaped(const Program& p) {
   return p.KeyCode > 1;
 }
 
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view line2,
-                    std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, line2, question);
-  return !Escaped(p) && p.AnswerFlag != 0;
-}
-
 void Tell(Program& p, std::string_view line1, std::string_view line2) {
   ShowMessage3(p, line1, line2, p.common.PressEnterText);
 }

@@ -58,12 +58,6 @@ bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord,
   }
 }
 
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, "", question);
-  return p.KeyCode <= 1 && p.AnswerFlag != 0;
-}
-
 CreateResult CreateDataFile(Program& p, const std::string& name, std::string_view description,
                             int recordLength, int blocks) {
   const std::string words(description);

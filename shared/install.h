@@ -30,9 +30,6 @@ int FileBlocks(long long bytesPerRecord, long long count);
 // and is asked again; so is a negative one. False: ESC (count unchanged).
 bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord, int& count);
 
-// A Y/N question in the message box below line1; true for Y.
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question);
-
 enum class CreateResult { kCreated, kKept, kOutOfSpace };
 
 // Creates the keyed file `name` ("CREATING " + description + " FILE"). An
