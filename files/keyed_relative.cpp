@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kLongestRecord = 4096;
 
-bool ValidMode(int mode) {
-  return mode == openmode::kExclusive || mode == openmode::kDenyWrite ||
-         mode == openmode::kReadOnly || mode == openmode::kShared;
-}
-
 off_t SizeOf(int fd) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 ? st.st_size : 0;
@@ -33,7 +28,7 @@ RelativeFile::~RelativeFile() {
 
 int OpenRelativeFile(const std::string& name, int recordLength, int openMode, RelativeFile& f) {
   if (f.fd >= 0) CloseRelativeFile(f);
-  if (recordLength < 1 || recordLength > kLongestRecord || !ValidMode(openMode))
+  if (recordLength < 1 || recordLength > kLongestRecord || !openmode::Valid(openMode))
     return status::kBadArgument;
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return status::kNotFound;
