@@ -170,6 +170,19 @@ std::vector<std::pair<std::string, std::string>> DirectorySnapshot() {
   return files;
 }
 
+moss::RunParameters ChargeRun(bool final, int invoiceMode, bool review, bool report) {
+  moss::RunParameters r;
+  r.finalRun = final;
+  r.invoiceMode = invoiceMode;
+  r.review = review;
+  r.controlReport = report;
+  r.endingDate = Day("12/22/26");
+  r.startingDate = Day("11/22/26");
+  r.debitAccount = kDebitAccount;
+  r.creditAccount = kCreditAccount;
+  return r;
+}
+
 // The ending date of the session tests.
 int EndingDay() {
   return Day("12/22/26");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/ar_system.h"
+#include "servicecharges/run_parameters.h"
 #include "tests/support/testing.h"
 
 namespace qm::testing {
@@ -22,6 +23,10 @@ constexpr const char* kGlAccounts = "GLAD.DXY";
 constexpr const char* kCompanyFile = "COMPANY.DXY";
 constexpr long long kCreditAccount = 4010;  // the first account of "V ": credited
 constexpr long long kDebitAccount = 1200;   // the second: debited
+
+// A run from 11/22/26 to 12/22/26 with the accounts of "V ", as MOSS hands
+// it to MOSS81.
+moss::RunParameters ChargeRun(bool final, int invoiceMode, bool review, bool report);
 
 struct ChargeCompanySpec {
   ArOptions options = DefaultChargeOptions();

@@ -13,18 +13,10 @@
 namespace qm::testing {
 namespace {
 
-// MOSS81 as MOSS hands a final run with review over, from 11/22/26 to
-// 12/22/26.
+// MOSS81 as MOSS hands a final run with review over.
 Program FinalRunWithReview() {
   Program p = ChargeProgram("");
-  moss::RunParameters r;
-  r.finalRun = true;
-  r.review = true;
-  r.endingDate = Day("12/22/26");
-  r.startingDate = Day("11/22/26");
-  r.debitAccount = kDebitAccount;
-  r.creditAccount = kCreditAccount;
-  moss::WriteRunParameters(r, p.common);
+  moss::WriteRunParameters(ChargeRun(true, moss::kNoInvoices, true, false), p.common);
   return p;
 }
 
