@@ -22,8 +22,7 @@ std::string Amount(double cents) {
   return FormatNumber(kAmountFormat, cents / 100);
 }
 
-std::string Line(std::string_view label, std::string_view current,
-                 std::string_view original = {}) {
+std::string Line(std::string_view label, std::string_view current, std::string_view original = {}) {
   std::string line;
   PutAt(line, kLabelColumn, label);
   PutAt(line, kCurrentColumn, current);
@@ -52,7 +51,10 @@ std::vector<std::string> ControlEntryLines(const Program& p, const PostedEntry& 
                                            int ageingPeriod) {
   const Item& item = e.item;
   const TransactionType* type = TypeOfLetter(item.typeLetter);
-  std::vector<std::string> lines{"", Centred("ADD A TRANSACTION", kWidth), ""};
+  std::string title;
+  const std::string_view action = "ADD A TRANSACTION";
+  PutAt(title, (kWidth - static_cast<int>(action.size())) / 2, action);  // as the headings
+  std::vector<std::string> lines{"", title, ""};
   std::string heading = "CUST. ID";
   PutAt(heading, 16, "FIELD");
   PutAt(heading, 33, "CURRENT VALUE");

@@ -43,7 +43,8 @@ struct Tern {
   std::string lastId;
   Customer customer;
   Entry entry;
-  int dueByTerms = kEmptyDate;  // the due date last filled in from the terms
+  std::string typedCode = "  ";  // the code at the type prompt
+  int dueByTerms = kEmptyDate;   // the due date last filled in from the terms
   int startField = 0;
 };
 
@@ -68,6 +69,12 @@ Entry FreshEntry(const Tern& t) {
   Entry e;
   e.date = t.entry.date == kEmptyDate ? t.p.common.RunDay : t.entry.date;
   return e;
+}
+
+void StartEntry(Tern& t) {
+  t.entry = FreshEntry(t);
+  t.typedCode = "  ";
+  t.dueByTerms = kEmptyDate;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -166,8 +173,7 @@ Step LookUp(Tern& t) {
   RequireDone(p, st);
   RequireDone(p, ReadRecord(p, kCustomerSlot));
   t.customer = DecodeCustomer(Slot(t, kCustomerSlot).RecText);
-  t.entry = FreshEntry(t);
-  t.dueByTerms = kEmptyDate;
+  StartEntry(t);
   ShowCustomer(t);
   return Step::kTypePrompt;
 }
@@ -194,7 +200,7 @@ void TakeType(Tern& t, const TransactionType& type) {
 Step TypePrompt(Tern& t) {
   Program& p = t.p;
   ShowEntry(t);
-  std::string code = t.entry.type ? std::string(t.entry.type->code) : "  ";
+  std::string& code = t.typedCode;
   AllowListKey(p.console);
   InputText(p, ScriptOf(t, kTypeEntry), code, 2);
   const TransactionType* type = nullptr;
@@ -211,10 +217,12 @@ Step TypePrompt(Tern& t) {
     return Step::kTypePrompt;
   }
   if (!HasItemLetter(*type)) {
-    ShowMessage(p, "TYPE " + std::string(type->code) + " HAS NO ITEMS - ENTER IT AS AN ADJUSTMENT (AD)");
+    ShowMessage(
+        p, "TYPE " + std::string(type->code) + " HAS NO ITEMS - ENTER IT AS AN ADJUSTMENT (AD)");
     return Step::kTypePrompt;
   }
   TakeType(t, *type);
+  code = type->code;
   t.startField = 0;
   return Step::kEdit;
 }
@@ -319,8 +327,7 @@ Step Post(Tern& t) {
     EndProgram(p);
   }
   t.customer = after;
-  t.entry = FreshEntry(t);
-  t.dueByTerms = kEmptyDate;
+  StartEntry(t);
   ShowCustomer(t);
   return Step::kTypePrompt;
 }
@@ -391,10 +398,11 @@ std::string DefaultDescription(const TransactionType& t) {
 
 std::string DocumentOf(std::string_view typed) {
   const std::string_view text = Trimmed(typed);
-  const bool number =
-      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
   if (!number) return FixedWidth(text, kItemDocumentLength);
-  if (text.find_first_not_of('0') == std::string_view::npos) return std::string(kOpenCreditDocument);
+  if (text.find_first_not_of('0') == std::string_view::npos)
+    return std::string(kOpenCreditDocument);
   if (text.size() >= static_cast<std::size_t>(kItemDocumentLength))
     return FixedWidth(text, kItemDocumentLength);
   return std::string(kItemDocumentLength - text.size(), '0') + std::string(text);

@@ -84,8 +84,8 @@ std::string TypeNameShown(const TransactionType& t) {
 }
 
 std::vector<FieldVar> CustomerVars(Customer& c) {
-  return {c.name,           c.accountType,     c.termsCode,        c.currentBalance,
-          c.lastDebitDate,  c.lastDebitAmount, c.lastCreditDate,   c.lastCreditAmount};
+  return {c.name,          c.accountType,     c.termsCode,      c.currentBalance,
+          c.lastDebitDate, c.lastDebitAmount, c.lastCreditDate, c.lastCreditAmount};
 }
 
 std::vector<FieldVar> EntryVars(Entry& e) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "console/dates.h"
+#include "files/gl_transfer.h"
 #include "files/keyed.h"
 #include "transactions/tern.h"
 
@@ -40,6 +41,8 @@ void MakeEntryCompany(const ArOptions& options, int itemCapacity) {
                              {"B00001", BuiltRecord(BalanceForwardCustomer())}});
   const int blocks = std::max(1, (itemCapacity - 8) * kItemFileRecordLength / kBlockSize);
   ASSERT_EQ(CreateFile(kItemFile, kRunDate, kItemFileRecordLength, blocks, kItemFile), 0);
+  ASSERT_EQ(CreateFile(GlTransferFileName("", kCompany), kRunDate, kGlTransferRecordLength, 64, ""),
+            0);
   StandInSystemDir();
 }
 
@@ -54,11 +57,17 @@ ProgramRun RunEntry(const std::string& keys, const std::function<void(Program&)>
   });
 }
 
-std::string EntryKeys(const std::string& type, const std::string& document,
-                      const std::string& date, const std::string& dueDate,
-                      const std::string& amount, const std::string& description) {
-  return type + "{ENTER}" + document + "{ENTER}" + date + "{ENTER}" + dueDate + "{ENTER}" +
-         amount + "{ENTER}" + description + "{ENTER}Y{ENTER}";
+std::string FieldKeys(const std::string& type, const std::string& document, const std::string& date,
+                      const std::string& dueDate, const std::string& amount,
+                      const std::string& description) {
+  return type + "{ENTER}" + document + "{ENTER}" + date + "{ENTER}" + dueDate + "{ENTER}" + amount +
+         "{ENTER}" + description + "{ENTER}";
+}
+
+std::string EntryKeys(const std::string& type, const std::string& document, const std::string& date,
+                      const std::string& dueDate, const std::string& amount,
+                      const std::string& description) {
+  return FieldKeys(type, document, date, dueDate, amount, description) + "Y{ENTER}";
 }
 
 Customer CustomerOnFile(const std::string& id) {

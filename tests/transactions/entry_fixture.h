@@ -1,7 +1,7 @@
 // Transaction entry tests: company XY with A/R installed (the company file
 // with its header and A/R system record, a customer file with a regular and
-// a balance-forward customer, an empty transaction file and a sales tax
-// file), transaction entry run in-process, and the records it leaves.
+// a balance-forward customer, an empty transaction file, a sales tax file
+// and an empty G/L transfer file), transaction entry run in-process, and the records it leaves.
 #pragma once
 
 #include <functional>
@@ -35,10 +35,13 @@ void MakeEntryCompany(const ArOptions& options = {}, int itemCapacity = 200);
 ProgramRun RunEntry(const std::string& keys, const std::function<void(Program&)>& setUp = {});
 
 // The keys of one entry at the type prompt: the type code, then the fields
-// (empty ones keep what is shown) and Y at ACCEPT.
-std::string EntryKeys(const std::string& type, const std::string& document,
-                      const std::string& date, const std::string& dueDate,
-                      const std::string& amount, const std::string& description = "");
+// (empty ones keep what is shown); EntryKeys adds Y at ACCEPT.
+std::string FieldKeys(const std::string& type, const std::string& document, const std::string& date,
+                      const std::string& dueDate, const std::string& amount,
+                      const std::string& description = "");
+std::string EntryKeys(const std::string& type, const std::string& document, const std::string& date,
+                      const std::string& dueDate, const std::string& amount,
+                      const std::string& description = "");
 
 Customer CustomerOnFile(const std::string& id);
 // The items on file, decoded, in key order.

@@ -37,7 +37,7 @@ TEST(TernRules, TypesByCodeAndTheSignTheyStoreWhateverIsTyped) {
     double typed;
     double stored;
   };
-  const Case cases[] = {{"SA", 1234, 1234}, {"SA", -1234, 1234}, {"ST", -5, 5},
+  const Case cases[] = {{"SA", 1234, 1234},  {"SA", -1234, 1234},  {"ST", -5, 5},
                         {"PA", 1234, -1234}, {"PA", -1234, -1234}, {"AD", 99, -99},
                         {"MC", 1, -1}};
   for (const Case& c : cases)
@@ -62,7 +62,7 @@ TEST(TernRules, DueDatesFollowTheTerms) {
       {"12/20/26", 4, 15, "01/15/27"},
       {"02/05/27", 4, 30, "02/28/27"},  // a short month: its last day
       {"01/31/27", 4, 30, "02/28/27"},
-      {"12/20/26", 4, 0, "12/20/26"},  // never set
+      {"12/20/26", 4, 0, "12/20/26"},   // never set
       {"12/20/49", 0, 30, "12/31/49"},  // not beyond the last date there is
   };
   for (const Case& c : cases)
@@ -152,9 +152,9 @@ TEST(TernRules, ABalanceForwardCustomersDebitsAgeAndCreditsPayTheOldestFirst) {
     double Customer::*bucket;
   };
   const Debit debits[] = {
-      {"12/23/26", &Customer::currentActivity}, {"12/22/26", &Customer::currentActivity},
-      {"12/21/26", &Customer::ageingPeriod1},   {"11/22/26", &Customer::ageingPeriod1},
-      {"11/21/26", &Customer::ageingPeriod2},   {"10/23/26", &Customer::ageingPeriod2},
+      {"12/23/26", &Customer::currentActivity},   {"12/22/26", &Customer::currentActivity},
+      {"12/21/26", &Customer::ageingPeriod1},     {"11/22/26", &Customer::ageingPeriod1},
+      {"11/21/26", &Customer::ageingPeriod2},     {"10/23/26", &Customer::ageingPeriod2},
       {"10/22/26", &Customer::overAgeingPeriods},
   };
   for (const Debit& d : debits) {
@@ -175,8 +175,10 @@ TEST(TernRules, ABalanceForwardCustomersDebitsAgeAndCreditsPayTheOldestFirst) {
 
   // Whatever is posted, customer maintenance still accepts the customer.
   Customer c = start;
-  const std::pair<const char*, double> items[] = {{"09/01/26", 12345}, {"12/02/26", -7001},
-                                                  {"12/22/26", 333},   {"11/05/26", -99999},
+  const std::pair<const char*, double> items[] = {{"09/01/26", 12345},
+                                                  {"12/02/26", -7001},
+                                                  {"12/22/26", 333},
+                                                  {"11/05/26", -99999},
                                                   {"12/10/26", 50000}};
   for (const auto& [date, cents] : items) {
     c = WithItem(c, ItemFor(c, cents > 0 ? 'S' : 'P', date, cents), run, 30);
