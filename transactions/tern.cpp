@@ -223,6 +223,7 @@ Step TypePrompt(Tern& t) {
   }
   TakeType(t, *type);
   code = type->code;
+  ShowEntry(t);
   t.startField = 0;
   return Step::kEdit;
 }
