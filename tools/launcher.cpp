@@ -23,6 +23,7 @@
 #include "shared/frame.h"
 #include "shared/messages.h"
 #include "shared/report.h"
+#include "tools/demo_company.h"
 
 namespace {
 
@@ -35,13 +36,16 @@ struct Options {
   std::string keys;
   std::string screens;
   std::string printer;
+  bool demo = false;  // make the demo company in the data directory first
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: quillmark [--data DIR] [--date MM/DD/YY] [--printer DEST]\n"
+  out << "usage: quillmark [--data DIR | --demo DIR] [--date MM/DD/YY] [--printer DEST]\n"
          "                 [--keys FILE] [--screens FILE]\n"
          "\n"
          "  --data DIR        data directory holding the company files (default: .)\n"
+         "  --demo DIR        make the demo company DM in DIR (new, or holding no\n"
+         "                    company) and start on it\n"
          "  --date MM/DD/YY   run date (default: today)\n"
          "  --printer DEST    report destination: a file (appended), '|command' to\n"
          "                    pipe each report to a command, or pdf:FILE to add each\n"
@@ -74,8 +78,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--version") {
       std::cout << kVersion << "\n";
       std::exit(0);
-    } else if (arg == "--data") {
+    } else if (arg == "--data" || arg == "--demo") {
       if (!value(o.data)) return false;
+      o.demo = arg == "--demo";
     } else if (arg == "--date") {
       if (!value(o.date)) return false;
       if (!qm::ValidDate(o.date)) {
@@ -186,6 +191,16 @@ int main(int argc, char** argv) {
     printer = std::filesystem::absolute(printer).string();
   }
 
+  const std::string runDate = options.date.empty() ? qm::TodayDate() : options.date;
+  if (options.demo) {
+    const std::string failure = qm::BuildDemoCompany(options.data, runDate);
+    if (!failure.empty()) {
+      std::cerr << "quillmark: no demo company: " << failure << "\n";
+      return 1;
+    }
+    std::cerr << "quillmark: the demo company " << qm::kDemoCompanyId << " is in " << options.data
+              << "; sign on with company ID " << qm::kDemoCompanyId << "\n";
+  }
   if (::chdir(options.data.c_str()) != 0) {
     std::cerr << "quillmark: cannot use the data directory " << options.data << ": "
               << std::strerror(errno) << "\n";
@@ -194,8 +209,7 @@ int main(int argc, char** argv) {
   if (printer.empty()) printer = (std::filesystem::current_path() / kDefaultReportFile).string();
   if (options.keys.empty() && TerminalTooSmall()) return 1;
 
-  qm::CommonArea common =
-      qm::FreshCommonArea(options.date.empty() ? qm::TodayDate() : options.date);
+  qm::CommonArea common = qm::FreshCommonArea(runDate);
 
   char runDir[] = "/tmp/quillmark-XXXXXX";
   if (!::mkdtemp(runDir)) {

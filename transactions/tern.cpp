@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "files/ar_system.h"
@@ -447,7 +448,7 @@ Item ItemOf(const Entry& e, std::string_view customerId) {
   item.dueDate = e.dueDate;
   item.otherDate = e.date;
   item.otherNumber = 0;
-  item.amount = StoredAmount(*e.type, e.amount);
+  item.amount = std::round(StoredAmount(*e.type, e.amount));  // whole cents, as stored
   item.description = FixedWidth(e.description, kDescriptionLength);
   return item;
 }
