@@ -48,13 +48,6 @@ bool AnsweredYes(Program& p, std::string_view script, int preset) {
   return !Escaped(p) && answer != 0;
 }
 
-// A Y/N question in the message box (the third line holds the field).
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, "", question);
-  return !Escaped(p) && p.AnswerFlag != 0;
-}
-
 void SetInstallFlag(Program& p, char flag) {
   const int st = UpdateCompanyRecord(p, kCompanySlot, kCompanyHeaderKey, [&](std::string& header) {
     SetModuleFlag(header, kArModule, flag);
@@ -159,25 +152,8 @@ bool AskDataPath(Program& p, InstallState& s) {
 // One count (entry 1-6). False: ESC, back to the entry before.
 bool AskCount(Program& p, InstallState& s, int entry) {
   const InstallFile& f = CountFile(entry);
-  int& count = s.counts.*f.count;
-  for (;;) {
-    int typed = count;
-    RunScreen(p, kCountPrompts.at(static_cast<std::size_t>(entry - 1)), {typed});
-    if (CountTooLarge(f, typed)) {
-      ShowMessage3(
-          p, "FILE SIZE IS TOO LARGE",
-          "THE MAXIMUM NUMBER OF RECORDS FOR THIS FILE IS " + std::to_string(MaximumCount(f)),
-          p.common.PressEnterText);
-      continue;
-    }
-    if (p.KeyCode == key::kEscCode) return false;
-    if (typed < 0) {  // a file cannot be sized for fewer than no records
-      ShowMessage(p, "THE NUMBER OF RECORDS MAY NOT BE NEGATIVE");
-      continue;
-    }
-    count = typed;
-    return true;
-  }
+  return AskFileCount(p, kCountPrompts.at(static_cast<std::size_t>(entry - 1)), f.bytesPerRecord,
+                      s.counts.*f.count);
 }
 
 // The total and its ACCEPT question. False: N or ESC.
@@ -250,24 +226,22 @@ bool ConfirmFileSizes(Program& p, const InstallState& s) {
 // deleted. False: the disk is full (the partly created file is removed).
 bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
   const std::string name = InstallFileName(f, s.dataPath, s.options.generation, p.common.CompanyId);
-  const std::string description(f.description);
-  if (FileExists(name) == 0) {
-    if (!ConfirmedInBox(p, description + " FOR COMPANY " + p.common.CompanyId + " ALREADY EXISTS",
-                        kDeleteQuestion))
-      return true;
-    RequireDone(p, DeleteDiskFile(name));
-  }
-  RunScreen(p, "[M1801KLH]CREATING " + description + " FILE<>");
-  const int st =
-      CreateFile(name, p.common.RunDate, f.recordLength, FileBlocks(f, s.counts.*f.count),
-                 description + " FILE - CREATED " + p.common.RunDate);
-  if (st == status::kFileFull || st == status::kDiskFull) {
-    ShowMessage(p, "OUT OF SPACE WHILE CREATING " + description + " FILE");
-    if (FileExists(name) == 0) DeleteDiskFile(name);
-    return false;
-  }
-  RequireDone(p, st);
-  return true;
+  return CreateDataFile(p, name, f.description, f.recordLength, FileBlocks(f, s.counts.*f.count)) !=
+         CreateResult::kOutOfSpace;
+}
+
+// The worksheet keeps the path and the counts for the next time; the files
+// are made either way, so a worksheet that cannot be written is only told.
+void SaveWorksheet(Program& p, const InstallState& s) {
+  const std::string name = WorksheetFileName(p.common.CompanyId);
+  const PlainFileProblem problem = WriteWorksheet(name, Worksheet{s.dataPath, s.counts});
+  if (problem == PlainFileProblem::kNone) return;
+  const char* why = problem == PlainFileProblem::kSymbolicLink   ? "IT IS A SYMBOLIC LINK"
+                    : problem == PlainFileProblem::kNotPlainFile ? "IT IS NOT A PLAIN FILE"
+                    : problem == PlainFileProblem::kNoPermission ? "NO PERMISSION"
+                    : problem == PlainFileProblem::kNoRoom       ? "THE DISK IS FULL"
+                                                                 : "IT CANNOT BE WRITTEN";
+  ShowMessage(p, "WORKSHEET FILE " + name + " NOT WRITTEN - " + why);
 }
 
 // Replaces any A/R system record by the new one, under the write lock.
@@ -281,7 +255,7 @@ bool StoreSystemRecord(Program& p, const std::string& record) {
   if (st == 0 || st == status::kKeyNotFound) {
     slot.KeyText = std::string(kArKey);
     slot.RecText = record;
-    st = AddKey(p, kCompanySlot);
+    st = AddUniqueKey(p, kCompanySlot);
   }
   UnlockRecord(p, kCompanySlot);
   return st == 0;
@@ -310,7 +284,7 @@ void CreateDataFiles(Program& p, InstallState& s) {
     return;
   }
   SetInstallFlag(p, 'Y');
-  WriteWorksheet(WorksheetFileName(p.common.CompanyId), Worksheet{s.dataPath, s.counts});
+  SaveWorksheet(p, s);
   s.stepCounter = kCreateStep;
 }
 

@@ -68,7 +68,6 @@ constexpr std::string_view kCreateAdvice =
     "[M1401KL]If these file sizes are not correct, answer 'N' to the following question[R]and "
     "rerun the CALCULATE DISK SPACE REQUIREMENTS selection.<>";
 constexpr std::string_view kCreateAccept = "[M1601KL]ACCEPT (Y/N):[H]<Y001501>";
-constexpr std::string_view kDeleteQuestion = "DELETE? (Y/N):<Y001701>";
 
 // Leaving half-way.
 constexpr std::string_view kAbandonBox = "030210101670<>";

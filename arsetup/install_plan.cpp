@@ -1,7 +1,10 @@
 #include "arsetup/install_plan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -12,7 +15,6 @@ namespace qm {
 
 namespace {
 
-constexpr long long kSpaceUnit = 1024;  // 8 blocks
 constexpr long long kLargestTypedCount = 99999;
 
 std::vector<std::string> Lines(std::string_view text) {
@@ -45,24 +47,6 @@ const std::array<InstallFile, 6> kInstallFiles = {{
     {"ARAUTO", false, "AUTO TRANS.", &ArFileCounts::automatic, 90, 64},
 }};
 
-long long MaximumCount(const InstallFile& f) {
-  return kMaxFileBytes / f.bytesPerRecord;
-}
-
-bool CountTooLarge(const InstallFile& f, long long count) {
-  return count * f.bytesPerRecord > kMaxFileBytes;
-}
-
-long long FileSpace(const InstallFile& f, long long count) {
-  const long long blocks = count * f.bytesPerRecord / kBlockSize;
-  const long long space = (blocks * kBlockSize + kSpaceUnit - 1) / kSpaceUnit * kSpaceUnit;
-  return space < kMinFileSpace ? kMinFileSpace : space;
-}
-
-int FileBlocks(const InstallFile& f, long long count) {
-  return static_cast<int>(FileSpace(f, count) / kBlockSize);
-}
-
 long long TotalSpace(const ArFileCounts& counts) {
   long long total = 0;
   for (const InstallFile& f : kInstallFiles) total += FileSpace(f, counts.*f.count);
@@ -74,12 +58,6 @@ std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int
   std::string base(f.base);
   if (f.generationDigits) base += Digits(generation, 3);
   return std::string(dataPath) + base + ".D" + std::string(companyId);
-}
-
-std::string DataPathPrefix(std::string_view typed) {
-  std::string path(typed.substr(0, typed.find(' ')));
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path;
 }
 
 std::string WorksheetFileName(std::string_view companyId) {
@@ -112,19 +90,21 @@ std::optional<Worksheet> DecodeWorksheet(std::string_view text) {
 }
 
 std::optional<Worksheet> ReadWorksheet(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return DecodeWorksheet(buffer.str());
+  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
+  if (in.fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(in.fd);
+  if (n < 0) return std::nullopt;
+  return DecodeWorksheet(text);
 }
 
-bool WriteWorksheet(const std::string& name, const Worksheet& w) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out << EncodeWorksheet(w);
-  out.close();
-  return static_cast<bool>(out);
+PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w) {
+  int error = 0;
+  return ReplacePlainFile(name, EncodeWorksheet(w), error);
 }
 
 }  // namespace qm

@@ -9,6 +9,9 @@
 #include <string_view>
 
 #include "files/ar_system.h"
+#include "files/data_files.h"
+#include "files/plain_files.h"
+#include "shared/install.h"
 
 namespace qm {
 
@@ -30,30 +33,25 @@ extern const std::array<InstallFile, 6> kInstallFiles;
 // into kInstallFiles.
 constexpr std::array<int, 6> kCountOrder = {0, 1, 2, 4, 3, 5};
 
-// No file may be sized above this many bytes.
-constexpr long long kMaxFileBytes = 4'000'000;
-// The least space a file reserves.
-constexpr long long kMinFileSpace = 2048;
-
-// The largest count a file accepts: 4,000,000 bytes over its bytes per record.
-long long MaximumCount(const InstallFile& f);
-bool CountTooLarge(const InstallFile& f, long long count);
-// Bytes reserved for count records: the bytes cut down to whole 128-byte
-// blocks, rounded up to whole units of 1024 bytes, at least 2048.
-long long FileSpace(const InstallFile& f, long long count);
-// The space in 128-byte blocks, as CreateFile takes it.
-int FileBlocks(const InstallFile& f, long long count);
+// The sizing of one of the six files (shared/install.h).
+inline long long MaximumCount(const InstallFile& f) {
+  return MaximumCount(f.bytesPerRecord);
+}
+inline bool CountTooLarge(const InstallFile& f, long long count) {
+  return CountTooLarge(f.bytesPerRecord, count);
+}
+inline long long FileSpace(const InstallFile& f, long long count) {
+  return FileSpace(f.bytesPerRecord, count);
+}
+inline int FileBlocks(const InstallFile& f, long long count) {
+  return FileBlocks(f.bytesPerRecord, count);
+}
 long long TotalSpace(const ArFileCounts& counts);
 
 // Full name: the data path (a plain prefix), the base name, the generation
 // digits for the customer and transaction files, ".D" and the company ID.
 std::string InstallFileName(const InstallFile& f, std::string_view dataPath, int generation,
                             std::string_view companyId);
-
-// A directory typed by the user, as the plain prefix of file names: cut at its
-// first blank, with a trailing "/" added when it lacks one ("" stays "").
-std::string DataPathPrefix(std::string_view typed);
-constexpr std::size_t kDataPathWidth = 30;
 
 // The worksheet file "ARTXT.D" + company ID: seven lines, the data path and
 // the six counts (customers, transactions, sales tax, G/L accounts, G/L
@@ -67,7 +65,11 @@ std::string EncodeWorksheet(const Worksheet& w);
 // nullopt when the text is not a usable worksheet (a count that is not a
 // whole number, negative or too large for its file; a path that does not fit).
 std::optional<Worksheet> DecodeWorksheet(std::string_view text);
+// A worksheet that is missing, unreadable or not a plain file (a FIFO, a
+// link) reads as none.
 std::optional<Worksheet> ReadWorksheet(const std::string& name);
-bool WriteWorksheet(const std::string& name, const Worksheet& w);
+// Written to a new file renamed into place; a link or a special file under
+// the name is refused and left as it is.
+PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w);
 
 }  // namespace qm

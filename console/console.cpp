@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "console/fields.h"
@@ -45,13 +46,16 @@ std::optional<int> EnvFd(const char* name) {
   return static_cast<int>(fd);
 }
 
-void WriteAll(int fd, std::string_view data) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 void RecordScreen(ConsoleImpl& c) {
@@ -59,7 +63,13 @@ void RecordScreen(ConsoleImpl& c) {
   std::string block = "=== screen " + std::to_string(++c.screenCount) + " ===\n";
   for (int row = 1; row <= kScreenRows; ++row) block += RowText(c.screen, row) + "\n";
   if (c.screens.text != nullptr) *c.screens.text += block;
-  if (c.screens.fd >= 0) WriteAll(c.screens.fd, block);
+  if (c.screens.fd < 0) return;
+  if (const int error = WriteAll(c.screens.fd, block); error != 0) {
+    const std::string message =
+        std::string("the screens file cannot be written: ") + std::strerror(error);
+    WriteAll(STDERR_FILENO, "quillmark: " + message + "\n");
+    throw ScreensFileError{message};
+  }
 }
 
 // A key file with a key the notation does not know ends the run; the reason
@@ -471,7 +481,19 @@ struct PlacedField {
   int col = 1;
   const FieldVar* var = nullptr;
   std::uint8_t attr = kAttrField;
+  // Inside a window a field wider than the rest of its row goes on at the
+  // window's left edge on the rows below (the 160-character description of
+  // the service item window); 0 = no wrapping.
+  int wrapLeft = 0;
+  int wrapWidth = 0;
 };
+
+// The screen cell of character i of a field.
+std::pair<int, int> FieldCell(const PlacedField& f, int i) {
+  if (f.wrapWidth <= 0) return {f.row, f.col + i};
+  const int offset = f.col - f.wrapLeft + i;
+  return {f.row + offset / f.wrapWidth, f.wrapLeft + offset % f.wrapWidth};
+}
 
 std::vector<PlacedField> PlaceFields(const Pen& p, const FieldList& list,
                                      std::span<const FieldVar> vars) {
@@ -484,18 +506,25 @@ std::vector<PlacedField> PlaceFields(const Pen& p, const FieldList& list,
     f.col = p.area.originCol + (spec.col == 0 ? p.col : spec.col) - 1;
     f.var = k < vars.size() ? &vars[k] : nullptr;
     f.spec.editable = spec.editable && f.var != nullptr;
+    // A text field of length 00 is as long as its variable.
+    if (f.spec.len == 0 && f.var != nullptr)
+      if (const auto text = std::get_if<std::string*>(&f.var->ref))
+        f.spec.len = static_cast<int>((*text)->size());
     f.attr = p.high ? kAttrHigh : kAttrField;
+    if (p.inWindow) {
+      f.wrapLeft = p.area.originCol;
+      f.wrapWidth = p.area.cols;
+    }
     placed.push_back(std::move(f));
   }
   return placed;
 }
 
 void DrawFieldText(ConsoleImpl& c, const PlacedField& f, std::string_view text) {
-  if (f.row < 1 || f.row > kScreenRows) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int col = f.col + static_cast<int>(i);
-    if (col >= 1 && col <= kScreenCols)
-      c.screen.at(f.row, col) = {static_cast<std::uint8_t>(text[i]), f.attr};
+    const auto [row, col] = FieldCell(f, static_cast<int>(i));
+    if (row >= 1 && row <= kScreenRows && col >= 1 && col <= kScreenCols)
+      c.screen.at(row, col) = {static_cast<std::uint8_t>(text[i]), f.attr};
   }
 }
 
@@ -611,8 +640,11 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
     DrawFieldText(c, f, shown);
   }
   c.screen.cursorVisible = true;
-  c.screen.cursorRow = std::clamp(f.row, 1, kScreenRows);
-  c.screen.cursorCol = std::clamp(f.col + (e.fresh ? 0 : e.cursor), 1, kScreenCols);
+  // A wrapped field keeps the cursor on its last cell when it is full.
+  const int at = e.fresh ? 0 : f.wrapWidth > 0 ? std::min(e.cursor, f.spec.len - 1) : e.cursor;
+  const auto [row, col] = FieldCell(f, at);
+  c.screen.cursorRow = std::clamp(row, 1, kScreenRows);
+  c.screen.cursorCol = std::clamp(col, 1, kScreenCols);
 }
 
 void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f) {

@@ -57,6 +57,15 @@ struct KeyNotationError : KeysExhausted {
   explicit KeyNotationError(std::string m) : message(std::move(m)) {}
 };
 
+// Raised when the screens file cannot be written (a full disk, a file that
+// takes no writes): a run whose screens are lost must not pass for a good
+// one. The reason has gone to standard error; the runner ends the run with
+// exit status 1. A kind of KeysExhausted, like KeyNotationError.
+struct ScreensFileError : KeysExhausted {
+  std::string message;
+  explicit ScreensFileError(std::string m) : message(std::move(m)) {}
+};
+
 // Raised when the terminal is smaller than 80 columns by 24 rows at start.
 struct TerminalTooSmall : std::runtime_error {
   int cols = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "files/plain_files.h"
 #include "shared/status.h"
 
 namespace qm {
@@ -55,16 +56,29 @@ void RemoveCompanions(const std::string& name) {
   for (auto suffix : kCompanions) ::unlink((name + std::string(suffix)).c_str());
 }
 
+int StatusOfProblem(const PlainFileOpen& opened) {
+  switch (opened.problem) {
+    case PlainFileProblem::kSymbolicLink:
+    case PlainFileProblem::kNotPlainFile:
+      return kAccessDenied;
+    default:
+      return StatusOfErrno(opened.error);
+  }
+}
+
 // Copies one file's bytes through a temporary beside the target, so a failed
-// copy never leaves a half-written target behind.
+// copy never leaves a half-written target behind. Neither the source nor the
+// temporary is opened through a link (another user may have planted one),
+// and the copy gets the mode of a new data file of its directory.
 int CopyBytes(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return StatusOfErrno(errno);
-  struct stat st {};
-  ::fstat(in, &st);
+  const PlainFileOpen source = OpenPlainFile(from, O_RDONLY);
+  if (source.fd < 0) return StatusOfProblem(source);
+  const int in = source.fd;
   const std::string temp = to + ".$cp";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                         st.st_mode & 0777 ? st.st_mode & 0777 : 0644);
+  ::unlink(temp.c_str());
+  const mode_t mode = NewFileMode(DirectoryOf(to));
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (out >= 0) ::fchmod(out, mode);
   if (out < 0) {
     const int status = StatusOfErrno(errno);
     ::close(in);
@@ -96,6 +110,23 @@ int CopyBytes(const std::string& from, const std::string& to) {
   if (status == kDone && ::rename(temp.c_str(), to.c_str()) != 0) status = StatusOfErrno(errno);
   if (status != kDone) ::unlink(temp.c_str());
   return status;
+}
+
+bool HasCompanions(const std::string& name) {
+  for (auto suffix : kCompanions)
+    if (Exists(name + std::string(suffix))) return true;
+  return false;
+}
+
+// The directory entry of a rename or link must reach the disk too, or a
+// power loss could bring the old name back.
+void SyncDirectoryOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
@@ -142,6 +173,35 @@ int CopyDiskFile(const std::string& from, const std::string& to) {
   return kDone;
 }
 
+int LinkDiskFile(const std::string& from, const std::string& to) {
+  if (!IsRegularFile(from)) return kNotFound;
+  if (to.empty() || Exists(to)) return kAccessDenied;
+  if (HasCompanions(from)) return kAccessDenied;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    RemoveCompanions(to);
+    SyncDirectoryOf(to);
+    return kDone;
+  }
+  const int err = errno;
+  if (err != EXDEV && err != EPERM && err != EMLINK && err != ENOTSUP) {
+    const int status = StatusOfErrno(err);
+    return status == kNotFound ? kPathNotFound : status;
+  }
+  return CopyDiskFile(from, to);
+}
+
+int ReplaceDiskFile(const std::string& from, const std::string& to) {
+  if (!IsRegularFile(from)) return kNotFound;
+  if (to.empty()) return kPathNotFound;
+  if (HasCompanions(from) || HasCompanions(to)) return kAccessDenied;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int status = StatusOfErrno(errno);
+    return status == kNotFound ? kPathNotFound : status;
+  }
+  SyncDirectoryOf(to);
+  return kDone;
+}
+
 int CheckDirectory(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return kNotFound;
   struct stat st {};
@@ -183,12 +243,12 @@ int ChangeDirectory(const std::string& path) {
 
 int CreateDiskFile(const std::string& name) {
   if (name.empty()) return kPathNotFound;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int status = StatusOfErrno(errno);
+  const PlainFileOpen opened = OpenPlainFile(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (opened.fd < 0) {
+    const int status = StatusOfProblem(opened);
     return status == kNotFound ? kPathNotFound : status;
   }
-  ::close(fd);
+  ::close(opened.fd);
   RemoveCompanions(name);
   return kDone;
 }

@@ -40,6 +40,8 @@ std::string_view ErrorText(int code) {
   if (code == 5) return "A FILE OR RECORD IS IN USE BY ANOTHER WORKSTATION.";
   if (code >= 101 && code <= 121) return KeyedFileStatusText(code);
   if (code == 122) return "THE DISK IS FULL.";
+  if (code == 129) return "NO PERMISSION TO USE A DATA FILE OR ITS DIRECTORY.";
+  if (code == 130) return "A LINK OR SPECIAL FILE STANDS WHERE A DATA FILE SHOULD BE.";
   if (code == 127) return "A DATA FILE IS DAMAGED OR IS NOT A KEYED FILE.";
   if (code == 72) return "THE PRINTER IS NOT READY OR THE REPORT COULD NOT BE WRITTEN.";
   return "AN UNEXPECTED ERROR OCCURRED.";

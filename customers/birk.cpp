@@ -109,7 +109,8 @@ void FinishBirk(Birk& b) {
     try {
       EndControlReport(p);
     } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally.
+      // The printer failed: the program still ends normally, after saying so.
+      ShowPrinterFailure(p);
     }
     p.PrintingFlag = "N";  // the report is complete
   }
@@ -239,7 +240,16 @@ void SaveNewCustomer(Birk& b) {
   RequireDone(b.p, PutCurrentValues(b, record));
   s.KeyText = b.id;
   s.RecText = record;
-  RequireDone(b.p, AddKey(b.p, kCustomerSlot));
+  const int st = AddUniqueKey(b.p, kCustomerSlot);
+  if (st == status::kKeyExists) {
+    // Another user added the ID since it was found missing. What was typed
+    // stays on the screen; the ID prompt offers the ID again.
+    std::string id = b.id;
+    id.erase(id.find_last_not_of(' ') + 1);
+    ShowMessage(b.p, "CUSTOMER " + id + " HAS JUST BEEN ADDED BY ANOTHER USER");
+    return;
+  }
+  RequireDone(b.p, st);
   Log(b, CustomerAction::kAdd);
   if (s.FileFull) {
     FileOpenFailure(b.p, kCustomerSlot);

@@ -7,7 +7,8 @@ namespace qm {
 namespace {
 using namespace apsysfield;
 constexpr std::array kFields = {kModuleCode,         kDataPath,         kCheckRunMark,
-                                kControllerPassword, kOperatorPassword, kGeneration};
+                                kControllerPassword, kOperatorPassword, kGeneration,
+                                kVendorSize,         kTransactionSize,  kAutoSize};
 }  // namespace
 
 const RecordLayout kApSystemLayout{"ap-system", kApRecordLength, 2, kFields};

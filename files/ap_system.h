@@ -25,6 +25,11 @@ inline constexpr RecordField kCheckRunMark{"checkRunMark", 33, 1, FieldForm::kTe
 inline constexpr RecordField kControllerPassword = sysfield::kControllerPassword;
 inline constexpr RecordField kOperatorPassword = sysfield::kOperatorPassword;
 inline constexpr RecordField kGeneration = sysfield::kGeneration;
+// The sizes of the vendor, transaction and automatic transaction files, in
+// records, as the data-file utility keeps them.
+inline constexpr RecordField kVendorSize{"vendorSize", 97, 4, FieldForm::kAmount4};
+inline constexpr RecordField kTransactionSize{"transactionSize", 101, 4, FieldForm::kAmount4};
+inline constexpr RecordField kAutoSize{"autoSize", 240, 4, FieldForm::kAmount4};
 }  // namespace apsysfield
 
 extern const RecordLayout kApSystemLayout;

@@ -3,11 +3,15 @@
 // failure inside becomes status 127.
 #include "files/keyed.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "files/keyed_file.h"
 #include "files/keyed_group.h"
 #include "files/keyed_image.h"
+#include "files/plain_files.h"
 
 namespace qm {
 
@@ -221,6 +225,19 @@ int OwnTransaction(KeyedFile& f, Change&& change) {
   return made && released != status::kDone ? released : st;
 }
 
+// The add itself, inside a transaction; 121 when the file is now full.
+int Insert(KeyedFile& f, int keyNo, const std::string& key, RecPtr& ptr,
+           const std::string& record) {
+  const int added = Checked(f, f.store->Insert(keyNo, key, record, ptr));
+  if (added != status::kDone) return added;
+  if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kAdd, keyNo, key, ptr, record);
+  ContentsChanged(f);
+  std::int64_t inUse = 0;
+  const int st = RecordsInUse(f, +1, inUse);
+  if (st != status::kDone) return st;
+  return inUse + kFullReserve > f.store->meta.capacity ? status::kFileFull : status::kDone;
+}
+
 // ---------------------------------------------------------------- block image
 
 int TakeImage(KeyedFile& f) {
@@ -331,6 +348,10 @@ int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handl
     file->groupLogs = keyed::GroupLogsWatched(name);
     int st = keyed::SettlePending(file->groupLogs);
     if (st == status::kDone) st = keyed::OpenStore(name, file->store);
+    // A store may open a file it may not write for reading only; a mode that
+    // writes must find that out now, not at the first save.
+    if (st == status::kDone && !ReadOnly(*file) && !file->store->Writable())
+      st = status::kNoPermission;
     if (st == status::kDone) st = keyed::TakeShare(file->share, name, openMode);
     if (st != status::kDone) return st;
     std::size_t slot = 0;
@@ -340,6 +361,23 @@ int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handl
     handle = static_cast<int>(slot) + 1;
     return status::kDone;
   });
+}
+
+OpenProblem WhyNotOpened(const std::string& name, int openMode) {
+  struct stat st {};
+  if (lstat(name.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return OpenProblem::kSymbolicLink;
+    if (!S_ISREG(st.st_mode)) return OpenProblem::kNotPlainFile;
+  }
+  if (access(name.c_str(), R_OK) != 0) return OpenProblem::kCannotRead;
+  if (openMode != openmode::kReadOnly && access(name.c_str(), W_OK) != 0)
+    return OpenProblem::kCannotWrite;
+  if (access(DirectoryOf(name).c_str(), W_OK | X_OK) != 0)
+    return OpenProblem::kDirectoryNotWritable;
+  const std::string locks = keyed::LockFileOf(name);
+  if (access(locks.c_str(), F_OK) == 0 && access(locks.c_str(), R_OK | W_OK) != 0)
+    return OpenProblem::kLockFileNotUsable;
+  return OpenProblem::kUnknown;
 }
 
 int CloseFile(FileServices& fs, int handle) {
@@ -441,15 +479,23 @@ int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecP
   return WithFile(fs, handle, [&](KeyedFile& f) {
     if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
     if (ReadOnly(f)) return status::kInUse;
+    return OwnTransaction(f, [&] { return Insert(f, keyNo, key, ptr, record); });
+  });
+}
+
+int AddUniqueKey(FileServices& fs, int handle, int keyNo, const std::string& key, RecPtr& ptr,
+                 const std::string& record) {
+  return WithFile(fs, handle, [&](KeyedFile& f) {
+    if (!ValidKeyNo(keyNo) || !ValidKey(key) || !ValidRecord(record)) return status::kBadArgument;
+    if (ReadOnly(f)) return status::kInUse;
+    // The search runs inside the add's transaction: no other user can add the
+    // key between the look-up and the add.
     return OwnTransaction(f, [&] {
-      const int added = Checked(f, f.store->Insert(keyNo, key, record, ptr));
-      if (added != status::kDone) return added;
-      if (f.inGroup) keyed::NoteChange(f, keyed::GroupChange::Kind::kAdd, keyNo, key, ptr, record);
-      ContentsChanged(f);
-      std::int64_t inUse = 0;
-      const int st = RecordsInUse(f, +1, inUse);
+      Hit hit;
+      const int st = Search(f, Seek::kAtOrAfter, keyNo, key, 0, hit);
       if (st != status::kDone) return st;
-      return inUse + kFullReserve > f.store->meta.capacity ? status::kFileFull : status::kDone;
+      if (hit.found && hit.key == key) return status::kKeyExists;
+      return Insert(f, keyNo, key, ptr, record);
     });
   });
 }
@@ -521,8 +567,13 @@ int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
 
 int ReadLock(FileServices& fs, int handle) {
   // Every search is one statement and so reads one consistent snapshot; a
-  // read lock needs nothing more than a group left by a crash completed.
-  return WithFile(fs, handle, [](KeyedFile& f) { return keyed::SettlePending(f.groupLogs); });
+  // read lock needs nothing more than a group left by a crash completed. While
+  // this process holds the file's write lock (its own group or update) nobody
+  // else can have committed a group on the file that is not yet in it.
+  return WithFile(fs, handle, [](KeyedFile& f) {
+    if (f.inGroup || f.writeLockHeld) return status::kDone;
+    return keyed::SettlePending(f.groupLogs);
+  });
 }
 
 int WriteLock(FileServices& fs, int handle) {

@@ -68,7 +68,22 @@ struct FileServices {
 [[nodiscard]] int CreateFile(const std::string& name, std::string_view date, int recordLength,
                              int blocks, std::string_view header);
 
+// 0, 2 (missing, or not a keyed file), 5 (in use: another open's mode
+// conflicts), 129 (no permission), 130 (not a plain file), 127 (damaged).
 [[nodiscard]] int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle);
+
+// What keeps the file from being opened in the mode, for the message after
+// OpenFile returned 129 or 130.
+enum class OpenProblem {
+  kUnknown,
+  kSymbolicLink,
+  kNotPlainFile,
+  kCannotRead,            // no read permission on the file
+  kCannotWrite,           // no write permission on the file (the mode writes)
+  kDirectoryNotWritable,  // its directory takes no new files (-wal, -shm, locks)
+  kLockFileNotUsable,     // the directory's .keyfile-locks may not be opened
+};
+[[nodiscard]] OpenProblem WhyNotOpened(const std::string& name, int openMode);
 [[nodiscard]] int CloseFile(FileServices& fs, int handle);
 [[nodiscard]] int CloseAllFiles(FileServices& fs);
 
@@ -101,6 +116,13 @@ std::string InfoHeaderText(std::string_view block);
 // made and the file is now full (records in use + 8 > capacity).
 [[nodiscard]] int AddKey(FileServices& fs, int handle, int keyNo, const std::string& key,
                          RecPtr& ptr, const std::string& record);
+// Adds the record unless a record under an equal key is on file (key number
+// keyNo): the look-up and the add are made under one write lock, so that two
+// users adding the same new key cannot both succeed. 111 (kKeyExists) when the
+// key is taken; nothing is added then. Every program adding to a file whose
+// keys are unique adds this way; files that keep equal keys use AddKey.
+[[nodiscard]] int AddUniqueKey(FileServices& fs, int handle, int keyNo, const std::string& key,
+                               RecPtr& ptr, const std::string& record);
 // Removes the record at ptr together with its key (115 when there is none).
 [[nodiscard]] int DeleteRecord(FileServices& fs, int handle, int keyNo, const std::string& key,
                                RecPtr ptr);

@@ -46,10 +46,11 @@
 //
 // Files in a group are opened as usual (the open modes hold; the replay opens
 // files in mode 66). The log holds the records in the clear, as the files do,
-// and is made with mode 0660 (less the umask). A whole log that cannot be
-// replayed (it names a file of another company, or cannot be read for want
-// of permission) stops every open of the company's files with its status
-// until someone looks at it: it holds a committed group.
+// and is made with the mode of a new data file (files/plain_files.h: 0660
+// or 0600, whatever the umask). A whole log that cannot be replayed (it
+// names a file of another company, or cannot be read for want of
+// permission) stops every open of the company's files with its status until
+// someone looks at it: it holds a committed group.
 #pragma once
 
 #include <span>

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "files/keyed.h"
+#include "files/plain_files.h"
 
 namespace qm::keyed {
 
@@ -122,8 +123,11 @@ bool DecodeGroupLog(std::string_view bytes, GroupLog& log) {
 
 namespace {
 
+// A new log gets the mode of a new data file of its directory: it holds
+// records in the clear, as the files do.
 int OpenLog(const std::string& name, int flags) {
-  return open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0660);
+  return open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+              NewFileMode(DirectoryOf(name)));
 }
 
 bool Regular(int fd) {
@@ -252,8 +256,10 @@ int WriteGroupLog(const std::string& name, const GroupLog& log) {
   int error = 0;
   if (!Regular(fd) || StartsWithMagic(fd)) {
     error = EEXIST;
-  } else if ((error = WriteAll(fd, bytes)) == 0 && fdatasync(fd) != 0) {
-    error = errno;
+  } else {
+    // A new log's mode, whatever the umask; a mode it keeps is no failure.
+    if (!existed) static_cast<void>(fchmod(fd, NewFileMode(DirectoryOf(name))));
+    if ((error = WriteAll(fd, bytes)) == 0 && fdatasync(fd) != 0) error = errno;
   }
   if (error != 0 && error != EEXIST) {
     static constexpr std::array<char, kMagic.size()> kEmpty{};

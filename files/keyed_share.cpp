@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "files/keyed.h"
+#include "files/plain_files.h"
 
 namespace qm::keyed {
 
@@ -33,12 +34,6 @@ Declaration DeclarationOf(int openMode) {
   d.deniesRead = openMode == openmode::kExclusive;
   d.deniesWrite = openMode == openmode::kExclusive || openMode == openmode::kDenyWrite;
   return d;
-}
-
-std::string LockFileOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".keyfile-locks";
-  return name.substr(0, slash + 1) + ".keyfile-locks";
 }
 
 // The start of the file's group: a mix of device and inode, kept well inside
@@ -106,19 +101,37 @@ bool Declare(int fd, off_t group, const Declaration& d) {
   return true;
 }
 
-// The lock file holds no data; every user who works in the directory must be
-// able to declare in it, whatever the creator's umask.
+// The lock file holds no data, but whoever may open it may hold its bytes
+// and so refuse every other open: it gets the mode of the directory's data
+// files, which every user of the directory can use and the world cannot. A
+// lock file of ours left with world access from before loses it.
 int OpenLockFile(const std::string& path) {
-  const int created = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const mode_t mode = NewFileMode(DirectoryOf(path));
+  const int created = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (created >= 0) {
-    fchmod(created, 0666);
+    fchmod(created, mode);
     return created;
   }
   if (errno != EEXIST) return -1;
-  return open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  if (fd >= 0 && st.st_uid == geteuid() && (st.st_mode & S_IRWXO) != 0)
+    fchmod(fd, st.st_mode & 07770);
+  return fd;
 }
 
 }  // namespace
+
+std::string LockFileOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".keyfile-locks";
+  return name.substr(0, slash + 1) + ".keyfile-locks";
+}
 
 int OpenLockFileBeside(const std::string& name) {
   return OpenLockFile(LockFileOf(name));
@@ -136,7 +149,8 @@ int TakeShare(ShareLock& lock, const std::string& name, int openMode) {
     // On read-only media nobody can change the file, so there is nothing to
     // keep apart. Anywhere else an open that cannot declare its mode would go
     // unseen by the others' modes, so it is refused.
-    return errno == EROFS ? status::kDone : status::kInUse;
+    if (errno == EROFS) return status::kDone;
+    return errno == EACCES || errno == EPERM ? status::kNoPermission : status::kInUse;
   }
   lock.fd = fd;
   const off_t group = GroupOf(st);

@@ -23,10 +23,14 @@ struct ShareLock {
 };
 
 // 0, or status 5 when another open's declaration conflicts or the lock file
-// cannot be opened (access denied, no room, no file descriptors). On
-// read-only media, where nobody can change the file, modes are not enforced.
+// cannot be opened (no room, no file descriptors, something else in its
+// place), 129 when the permissions keep the lock file from being made or
+// opened. On read-only media, where nobody can change the file, modes are
+// not enforced.
 int TakeShare(ShareLock& lock, const std::string& name, int openMode);
 
+// The lock file of the keyed file's directory.
+std::string LockFileOf(const std::string& name);
 // The lock file of the directory that holds `name`, opened (and made when
 // missing) for locks of the caller's own; -1 with errno set when it cannot be.
 int OpenLockFileBeside(const std::string& name);

@@ -1,7 +1,9 @@
 // The SQLite store: the storage of a keyed file as one SQLite database.
 #include "files/keyed_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "files/keyed.h"
 #include "files/keyed_sqlite.h"
+#include "files/plain_files.h"
 
 namespace qm::keyed {
 
@@ -38,6 +41,8 @@ struct SqliteStore final : Store {
   int Commit() override;
   void Rollback() override;
   bool InTransaction() const override { return !sqlite3_get_autocommit(conn.db); }
+  // SQLite opens a file it may not write read only without a word.
+  bool Writable() const override { return sqlite3_db_readonly(conn.db, "main") == 0; }
   int BeginRead() override;
   void EndRead() override;
   int InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) override;
@@ -113,12 +118,6 @@ constexpr const char* kBefore =
     " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
     " LIMIT 1";
 
-std::string DirectoryOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 bool Exists(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
@@ -147,27 +146,56 @@ std::uint32_t BigEndian(const unsigned char* p, int bytes) {
 
 // Looks at the first 100 bytes only (nothing is written): an SQLite
 // database in WAL mode carrying our application id, and not shorter than its
-// header says (unless a write-ahead log holds the rest).
-bool LooksLikeKeyedFile(const std::string& name) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
+// header says (unless a write-ahead log holds the rest). The file is opened
+// as a plain file that cannot block (a FIFO) and never through a link; where
+// receives its identity, to make sure SQLite opened the same file.
+// 0, 2 (missing or not a keyed file), 129 (no read permission), 130 (not a
+// plain file).
+int CheckKeyedFile(const std::string& name, struct stat& where) {
+  const PlainFileOpen opened = OpenPlainFile(name, O_RDONLY);
+  switch (opened.problem) {
+    case PlainFileProblem::kNone:
+      break;
+    case PlainFileProblem::kSymbolicLink:
+    case PlainFileProblem::kNotPlainFile:
+      return status::kNotPlainFile;
+    case PlainFileProblem::kNoPermission:
+      return status::kNoPermission;
+    default:
+      return status::kNotFound;
+  }
+  const int fd = opened.fd;
+  struct stat& st = where;
   std::array<unsigned char, 100> h{};
-  const bool read = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 512 &&
+  const bool read = fstat(fd, &st) == 0 && st.st_size >= 512 &&
                     ::read(fd, h.data(), h.size()) == static_cast<ssize_t>(h.size());
   close(fd);
-  if (!read) return false;
+  if (!read) return status::kNotFound;
   static constexpr char kMagic[] = "SQLite format 3";
-  if (!std::equal(kMagic, kMagic + sizeof kMagic, h.begin())) return false;
+  if (!std::equal(kMagic, kMagic + sizeof kMagic, h.begin())) return status::kNotFound;
   std::int64_t pageSize = BigEndian(&h[16], 2);
   if (pageSize == 1) pageSize = 65536;
-  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
-  if (h[18] != 2 || h[19] != 2 || BigEndian(&h[68], 4) != kApplicationId) return false;
-  if (SizeOf(name + "-wal") > 0) return true;
-  if (st.st_size % pageSize != 0) return false;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return status::kNotFound;
+  if (h[18] != 2 || h[19] != 2 || BigEndian(&h[68], 4) != kApplicationId) return status::kNotFound;
+  if (SizeOf(name + "-wal") > 0) return status::kDone;
+  if (st.st_size % pageSize != 0) return status::kNotFound;
   const bool sizeValid = BigEndian(&h[24], 4) == BigEndian(&h[92], 4);
   const std::int64_t pages = BigEndian(&h[28], 4);
-  return !sizeValid || pages == 0 || st.st_size >= pages * pageSize;
+  return !sizeValid || pages == 0 || st.st_size >= pages * pageSize ? status::kDone
+                                                                    : status::kNotFound;
+}
+
+// True while the name is still the plain file that was checked.
+bool StillTheSameFile(const std::string& name, const struct stat& checked) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == checked.st_dev &&
+         st.st_ino == checked.st_ino;
+}
+
+// SQLite keeps its -wal and -shm files beside the file: a directory that takes
+// no new files cannot be used (read-only media aside, where nothing changes).
+bool DirectoryTakesFiles(const std::string& name) {
+  return access(DirectoryOf(name).c_str(), W_OK | X_OK) == 0 || errno == EROFS;
 }
 
 int CreationStatus(sqlite3* db, int rc) {
@@ -212,6 +240,55 @@ int BuildDatabase(const std::string& path, std::string_view date, int recordLeng
   // Closing the last connection folds the log into the file; a log left
   // behind would not follow the file to its name.
   return SizeOf(path + "-wal") > 0 ? status::kFileFull : status::kDone;
+}
+
+// A file is built under its name + ".creating" + the builder's process ID
+// and renamed into place when it is complete.
+constexpr std::string_view kBuildingSuffix = ".creating";
+
+// The file being built, empty, with the mode of a new data file (SQLite gives
+// its -wal and -shm files the same mode). Nothing may stand under its name.
+int StartBuilding(const std::string& building, mode_t mode) {
+  const int fd = open(building.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? status::kFileFull : status::kNotFound;
+  fchmod(fd, mode);  // the umask takes nothing away from it
+  close(fd);
+  return status::kDone;
+}
+
+// The process ID a build's file name ends with ("NAME.creating123", its -wal
+// and -shm files too); 0 when the entry is not one of name's builds.
+pid_t BuilderOf(std::string_view entry, std::string_view base) {
+  if (entry.substr(0, base.size()) != base) return 0;
+  entry.remove_prefix(base.size());
+  if (entry.substr(0, kBuildingSuffix.size()) != kBuildingSuffix) return 0;
+  entry.remove_prefix(kBuildingSuffix.size());
+  for (std::string_view companion : {"-wal", "-shm"})
+    if (entry.ends_with(companion)) entry.remove_suffix(companion.size());
+  if (entry.empty() || entry.size() > 9) return 0;
+  pid_t pid = 0;
+  for (const char c : entry) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// Builds of the same file by processes that have died (a create killed
+// midway) are removed; a build still going on is left alone.
+void RemoveStaleBuilds(const std::string& name) {
+  const std::string directory = DirectoryOf(name);
+  const auto slash = name.rfind('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* e = readdir(dir)) {
+    const pid_t builder = BuilderOf(e->d_name, base);
+    if (builder <= 0 || builder == getpid()) continue;
+    if (kill(builder, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -311,9 +388,11 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
   // A log or index left behind by a deleted file must not be taken for the
   // new file's.
   RemoveCompanions(name);
-  const std::string building = name + ".creating" + std::to_string(getpid());
+  RemoveStaleBuilds(name);
+  const std::string building = name + std::string(kBuildingSuffix) + std::to_string(getpid());
   RemoveWithCompanions(building);
-  int st = BuildDatabase(building, date, recordLength, blocks, header);
+  int st = StartBuilding(building, NewFileMode(directory));
+  if (st == status::kDone) st = BuildDatabase(building, date, recordLength, blocks, header);
   if (st == status::kDone) st = MoveIntoPlace(building, name);
   if (st == status::kDone) {
     SyncDirectory(directory);
@@ -325,7 +404,10 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
 
 int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
   store.reset();
-  if (!LooksLikeKeyedFile(name)) return status::kNotFound;
+  struct stat checked {};
+  const int kind = CheckKeyedFile(name, checked);
+  if (kind != status::kDone) return kind;
+  if (!DirectoryTakesFiles(name)) return status::kNoPermission;
   auto opened = std::make_unique<SqliteStore>();
   SqliteStore& s = *opened;
   // No SQLITE_OPEN_CREATE: a file that vanished in the meantime is not made
@@ -339,6 +421,8 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
   sqlite3_busy_timeout(s.conn.db, kBusyTimeoutMs);
   const int st = ReadMeta(s);
   if (st != status::kDone) return st;
+  // A link put in place of the file while SQLite opened it.
+  if (!StillTheSameFile(name, checked)) return status::kNotPlainFile;
   if (!PrepareAll(s)) return status::kNotFound;
   if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;

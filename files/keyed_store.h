@@ -92,6 +92,10 @@ struct Store {
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
 
+  // False when the file was opened for reading only because it may not be
+  // written (no write permission, read-only media).
+  virtual bool Writable() const = 0;
+
   // A read transaction: every read until EndRead sees the file as it was
   // when BeginRead returned.
   virtual int BeginRead() = 0;
@@ -118,8 +122,9 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
                 std::int64_t blocks, std::string_view header);
 
 // Opens the file: 0, or 2 when the file is missing, not a keyed file or
-// visibly damaged (the file is not changed), or 5 when it is busy beyond
-// the timeout.
+// visibly damaged (the file is not changed), 5 when it is busy beyond the
+// timeout, 129 when it may not be read or its directory takes no new files,
+// 130 when a symbolic link or a special file stands under its name.
 int OpenStore(const std::string& name, std::unique_ptr<Store>& store);
 
 }  // namespace qm::keyed

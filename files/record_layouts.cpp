@@ -11,19 +11,26 @@
 #include "files/customer.h"
 #include "files/gl_distribution.h"
 #include "files/gl_transfer.h"
+#include "files/job_cost.h"
+#include "files/module_systems.h"
+#include "files/payroll.h"
 #include "files/record.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
 #include "files/temp_invoice.h"
 
 namespace qm {
 
 std::span<const RecordLayout* const> RecordLayouts() {
   static const std::array kLayouts = {
-      &kCompanyHeaderLayout,   &kArSystemLayout,       &kCustomerLayout,
-      &kSalesTaxLayout,        &kGlDistributionLayout, &kApSystemLayout,
-      &kApVendorLayout,        &kApTransactionLayout,  &kItemLayout,
-      &kInvoiceHeaderLayout,   &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
-      &kInvoiceMemoLineLayout, &kGlTransferLayout};
+      &kCompanyHeaderLayout,     &kArSystemLayout,       &kCustomerLayout,
+      &kSalesTaxLayout,          &kGlDistributionLayout, &kApSystemLayout,
+      &kApVendorLayout,          &kApTransactionLayout,  &kItemLayout,
+      &kInvoiceHeaderLayout,     &kInvoiceTermsLayout,   &kInvoiceChargeLineLayout,
+      &kInvoiceMemoLineLayout,   &kGlTransferLayout,     &kServiceItemLayout,
+      &kInvoiceShipToLineLayout, &kGlSystemLayout,       &kInSystemLayout,
+      &kPrSystemLayout,          &kFaSystemLayout,       &kJcSystemLayout,
+      &kJobCostHeaderLayout,     &kCostCodeLayout,       &kPayrollControlLayout};
   return kLayouts;
 }
 

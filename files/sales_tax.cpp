@@ -7,7 +7,7 @@
 namespace qm {
 
 namespace {
-constexpr RecordField kFields[] = {taxfield::kCode};
+constexpr RecordField kFields[] = {taxfield::kCode, taxfield::kDescription, taxfield::kRate};
 }  // namespace
 
 const RecordLayout kSalesTaxLayout{"sales-tax", kSalesTaxRecordLength, 3, kFields};

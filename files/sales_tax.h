@@ -1,8 +1,17 @@
 // The sales tax file "SITAX.D" + company ID in the A/R data directory: one
 // record per sales tax code a customer can carry, keyed by the code as three
-// digits ("007"). The records are kept by the tax maintenance outside this
-// system; the programs here only look codes up. A record starts with its
-// code; what follows (rates, descriptions) is the tax maintenance's business.
+// digits ("007"). Customer maintenance checks that a code exists; invoice
+// entry taxes a document by its code's three rates; the tax maintenance
+// keeps the records.
+//
+// Record (256 characters; the fields fill the first 40):
+//   1 code, as in the key (3 digits)
+//   4 description (25)
+//  29 state tax rate, 33 county tax rate, 37 city tax rate: percent with two
+//     decimals in the 4-character packed amount form (6.25 = 6.25 %); a
+//     blank rate reads as 0.
+// The G/L accounts of the three taxes are those of the distribution codes
+// "X ", "Y " and "Z " (files/gl_distribution.h), the same for every code.
 #pragma once
 
 #include <string>
@@ -13,9 +22,13 @@
 namespace qm {
 
 constexpr int kSalesTaxRecordLength = 256;
+constexpr int kSalesTaxKinds = 3;  // state, county, city
 
 namespace taxfield {
 inline constexpr RecordField kCode{"code", 1, 3, FieldForm::kDigits};  // as in the key
+inline constexpr RecordField kDescription{"description", 4, 25, FieldForm::kText};
+// State, county and city, in this order.
+inline constexpr RecordField kRate{"rate", 29, 4, FieldForm::kAmount4, 3, 4};
 }  // namespace taxfield
 
 extern const RecordLayout kSalesTaxLayout;

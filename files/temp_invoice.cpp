@@ -16,15 +16,36 @@ constexpr std::array kHeaderFields = {
     kDocumentLetter,        kNumber,          kRecordLetter,        invheader::kDate,
     invheader::kCustomerId, invheader::kName, invheader::kAddress1, invheader::kAddress2,
     invheader::kAddress3};
-constexpr std::array kTermsFields = {kDocumentLetter, kNumber, kRecordLetter, invterms::kDateText,
-                                     invterms::kTermsDescription};
+constexpr std::array kTermsFields = {kDocumentLetter,
+                                     kNumber,
+                                     kRecordLetter,
+                                     invterms::kPoNumber,
+                                     invterms::kDateText,
+                                     invterms::kSalesman,
+                                     invterms::kTermsDescription,
+                                     invterms::kTermsCode,
+                                     invterms::kPoDate,
+                                     invterms::kShipDate,
+                                     invterms::kShippedVia,
+                                     invterms::kOrderNumber,
+                                     invterms::kTaxCode,
+                                     invterms::kNet,
+                                     invterms::kTax,
+                                     invterms::kTotal,
+                                     invterms::kDueDate};
 constexpr std::array kChargeFields = {kDocumentLetter,        kNumber,
                                       kRecordLetter,          invline::kLineType,
                                       invline::kAmount,       invline::kCreditAccount,
                                       invline::kDebitAccount, invline::kDescription,
-                                      invline::kTaxable};
+                                      invline::kTaxable,      invline::kItemCode,
+                                      invline::kProductCode,  invline::kUnitOfMeasure,
+                                      invline::kOrdered,      invline::kShipped,
+                                      invline::kUnitPrice,    invline::kDiscountPercent,
+                                      invline::kExtension,    invline::kDiscount};
 constexpr std::array kMemoFields = {kDocumentLetter, kNumber, kRecordLetter, invline::kLineType,
                                     invline::kMemoText};
+constexpr std::array kShipToFields = {kDocumentLetter, kNumber, kRecordLetter, invline::kLineType,
+                                      invline::kShipTo};
 
 }  // namespace
 
@@ -36,6 +57,8 @@ const RecordLayout kInvoiceChargeLineLayout{"invoice-charge-line", kTempInvoiceR
                                             kTempInvoiceKeyLength, kChargeFields};
 const RecordLayout kInvoiceMemoLineLayout{"invoice-memo-line", kTempInvoiceRecordLength,
                                           kTempInvoiceKeyLength, kMemoFields};
+const RecordLayout kInvoiceShipToLineLayout{"invoice-ship-to-line", kTempInvoiceRecordLength,
+                                            kTempInvoiceKeyLength, kShipToFields};
 
 std::string ProductInvoiceFileName(std::string_view dataPath, std::string_view companyId) {
   return DataFileName(dataPath, "SITIF", companyId);

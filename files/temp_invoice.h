@@ -14,9 +14,27 @@
 // name and address), "B" the second header (date text, terms), "L" one line
 // (a charge line or a memo line). A record is built from 124 blanks; a
 // following record of the same document keeps positions 1-7 and blanks the
-// rest before its fields are placed. Only the fields the service-charge run
-// writes are fixed here; the invoice second halves place their own fields in
-// the positions left blank.
+// rest before its fields are placed. The service-charge run writes the
+// fields of its own records; the invoice second halves (JADE81, CORK81)
+// place theirs in the positions the run leaves blank:
+//   "B": 9 P.O. number (14), 31 salesman (8), 50 terms code (1 digit), 51 P.O.
+//        date and 53 ship date (day numbers, the empty date when none), 55
+//        shipped via (28), 83 our order number (6), 89 sales tax code (3
+//        digits), 92 net of the lines, 97/102/107 state, county and city tax,
+//        112 document total (5-byte packed cents, positive for invoices and
+//        credit memos alike; the document letter tells them apart), 117 due
+//        date.
+//   "L" product ("P") and service ("S") lines: the charge-line fields (net
+//        amount, the G/L accounts of the product code's distribution record
+//        or 0, description, taxable/exempt), then 35 product ID or service
+//        code (15), 50 product code, 51 unit of measure (2), 53 quantity
+//        ordered and 58 quantity shipped (5-byte packed hundredths; a service
+//        line holds its quantity in both), 63 unit price (cents), 68 discount
+//        percent (2-byte integer, hundredths of a percent), 70 extension and
+//        75 discount amount (cents).
+//   "L" ship-to ("T", the first line of a product invoice): 10, 35, 60, 85
+//        the four ship-to lines (25 each).
+// Document letters: "I" invoice, "C" credit memo.
 #pragma once
 
 #include <string>
@@ -51,6 +69,20 @@ inline constexpr RecordField kAddress3{"address3", 92, 25, FieldForm::kText};
 namespace invterms {
 inline constexpr RecordField kDateText{"dateText", 23, 8, FieldForm::kText};  // MM/DD/YY
 inline constexpr RecordField kTermsDescription{"termsDescription", 39, 11, FieldForm::kText};
+// The invoice second halves' fields.
+inline constexpr RecordField kPoNumber{"poNumber", 9, 14, FieldForm::kText};
+inline constexpr RecordField kSalesman{"salesman", 31, 8, FieldForm::kText};
+inline constexpr RecordField kTermsCode{"termsCode", 50, 1, FieldForm::kDigits};
+inline constexpr RecordField kPoDate{"poDate", 51, 2, FieldForm::kDate2};
+inline constexpr RecordField kShipDate{"shipDate", 53, 2, FieldForm::kDate2};
+inline constexpr RecordField kShippedVia{"shippedVia", 55, 28, FieldForm::kText};
+inline constexpr RecordField kOrderNumber{"orderNumber", 83, 6, FieldForm::kText};
+inline constexpr RecordField kTaxCode{"taxCode", 89, 3, FieldForm::kDigits};
+inline constexpr RecordField kNet{"net", 92, 5, FieldForm::kAmount5};
+// State, county and city, in this order.
+inline constexpr RecordField kTax{"tax", 97, 5, FieldForm::kAmount5, 3, 5};
+inline constexpr RecordField kTotal{"total", 112, 5, FieldForm::kAmount5};
+inline constexpr RecordField kDueDate{"dueDate", 117, 2, FieldForm::kDate2};
 }  // namespace invterms
 
 // Record "L": one line. The line type decides which fields it holds.
@@ -66,12 +98,26 @@ inline constexpr RecordField kCreditAccount{"creditAccount", 16, 4, FieldForm::k
 inline constexpr RecordField kDebitAccount{"debitAccount", 20, 4, FieldForm::kAmount4};
 inline constexpr RecordField kDescription{"description", 24, 10, FieldForm::kText};
 inline constexpr RecordField kTaxable{"taxable", 34, 1, FieldForm::kText};
+// Product and service lines of the invoice second halves, after the charge
+// fields.
+inline constexpr RecordField kItemCode{"itemCode", 35, 15, FieldForm::kText};
+inline constexpr RecordField kProductCode{"productCode", 50, 1, FieldForm::kText};
+inline constexpr RecordField kUnitOfMeasure{"unitOfMeasure", 51, 2, FieldForm::kText};
+inline constexpr RecordField kOrdered{"ordered", 53, 5, FieldForm::kAmount5};
+inline constexpr RecordField kShipped{"shipped", 58, 5, FieldForm::kAmount5};
+inline constexpr RecordField kUnitPrice{"unitPrice", 63, 5, FieldForm::kAmount5};
+inline constexpr RecordField kDiscountPercent{"discountPercent", 68, 2, FieldForm::kInt2};
+inline constexpr RecordField kExtension{"extension", 70, 5, FieldForm::kAmount5};
+inline constexpr RecordField kDiscount{"discount", 75, 5, FieldForm::kAmount5};
+// Ship-to lines ("T").
+inline constexpr RecordField kShipTo{"shipTo", 10, 25, FieldForm::kText, 4, 25};
 }  // namespace invline
 
 extern const RecordLayout kInvoiceHeaderLayout;
 extern const RecordLayout kInvoiceTermsLayout;
 extern const RecordLayout kInvoiceChargeLineLayout;
 extern const RecordLayout kInvoiceMemoLineLayout;
+extern const RecordLayout kInvoiceShipToLineLayout;
 
 constexpr char kInvoiceDocument = 'I';  // the service-charge run's document letter
 constexpr char kHeaderRecord = 'A';
@@ -79,6 +125,10 @@ constexpr char kTermsRecord = 'B';
 constexpr char kLineRecord = 'L';
 constexpr char kServiceChargeLine = 'V';
 constexpr char kMemoLine = 'M';
+constexpr char kCreditMemoDocument = 'C';  // the second halves' credit memos
+constexpr char kProductLine = 'P';
+constexpr char kServiceLine = 'S';
+constexpr char kShipToLine = 'T';
 
 // A/R data path + "SITIF.D" / "SITSF.D" + company ID.
 std::string ProductInvoiceFileName(std::string_view dataPath, std::string_view companyId);

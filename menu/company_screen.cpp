@@ -63,7 +63,7 @@ bool CreateCompany(Hall& h, const CompanyHeaderFields& f) {
   }
   slot.KeyText = std::string(kCompanyHeaderKey);
   RequireDone(p, BuildCompanyHeader(f, slot.RecText));
-  RequireDone(p, AddKey(p, kCompanySlot));
+  RequireDone(p, AddUniqueKey(p, kCompanySlot));
   if (slot.FileFull != 0) {
     ShowMessage(p, screen::kCompanyFileFull);
     EndOfRun(h, 1);

@@ -58,6 +58,10 @@ bool Restart(Hall& h) {
     ShowMessage(p, p.common.FileInUseText);
     EndOfRun(h, 1);
   }
+  if (IsFileProblem(st)) {
+    ShowFileProblem(p, kCompanySlot);
+    return false;
+  }
   if (st != 0) {
     ShowMessage(p, "COMPANY FILE FOR " + p.common.CompanyId + " NOT FOUND");
     return false;

@@ -190,6 +190,11 @@ int SignOn(Hall& h) {
       EndOfRun(h, 1);
     }
     h.afterSignOn = true;
+    if (IsFileProblem(st)) {
+      // The file is there but cannot be used: no company to add.
+      ShowFileProblem(p, kCompanySlot);
+      continue;
+    }
     if (st != 0) {
       if (OfferToAdd(h) && AddCompany(h)) return 9;
       continue;

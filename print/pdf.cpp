@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "files/plain_files.h"
 #include "print/text.h"
 
 namespace qm::print {
@@ -163,10 +164,9 @@ std::string WritePdfFile(const Document& document, const PdfOptions& options,
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return "cannot create a file beside " + path;
-  // mkstemp makes the file private; a PDF is for sharing like any other file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // A report, like every file the system makes: the group's when the
+  // directory is shared, never the world's.
+  ::fchmod(fd, NewFileMode(DirectoryOf(path)));
   std::FILE* out = ::fdopen(fd, "wb");
   if (!out) {
     ::close(fd);

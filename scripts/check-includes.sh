@@ -18,7 +18,7 @@ names=(conversions keyed-files files console shared programs tools)
 level_of() {
   case "$1" in
     shared/status.h | shared/convert.* | shared/format.* | shared/table.h | console/dates.* | \
-      print/stream.*) echo 0 ;;
+      print/stream.* | files/plain_files.*) echo 0 ;;
     files/keyed*) echo 1 ;;
     files/*) echo 2 ;;
     console/* | print/text.* | print/pdf.*) echo 3 ;;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and starts Quillmark A/R on the data directory
-# (default: ./data, created when missing).
+# (default: ./data, created when missing). The set-up says what it is doing
+# (packages, configuration, the build's progress) and is silent when all is
+# in place.
 #
 #   ./scripts/run.sh [DIR] [OPTIONS...]
 #   ./scripts/run.sh --demo [DIR] [OPTIONS...]
@@ -9,7 +11,7 @@
 # it; when DIR already holds the demo company it starts on it as it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh >/dev/null
+./scripts/setup.sh
 if [ "${1:-}" = "--demo" ]; then
   shift
   demo="demo"
@@ -23,5 +25,8 @@ if [ "${1:-}" = "--demo" ]; then
   exec build/quillmark --demo "$demo" "$@"
 fi
 data="${1:-data}"
-mkdir -p "$data"
+if [ ! -d "$data" ]; then
+  echo "Creating the data directory $data"
+  mkdir -p "$data"
+fi
 exec build/quillmark --data "$data" "${@:2}"

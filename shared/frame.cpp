@@ -87,6 +87,21 @@ void HandOverTo(Program& p, std::string name) {
   }
 }
 
+namespace {
+
+// "*)END OF - " and the title; after a report, also where it went.
+std::string EndLine(const Program& p) {
+  std::string line = "*)END OF - " + p.ScreenTitle;
+  if (p.printer.printed && p.printer.failure.empty()) {
+    line += "   REPORT: ";
+    constexpr std::size_t kRowWidth = 80;
+    line += ShownDestination(p, line.size() < kRowWidth - 10 ? kRowWidth - line.size() : 10);
+  }
+  return "[M2001LZ]" + line + "<>";
+}
+
+}  // namespace
+
 void EndProgram(Program& p) {
   if (p.BeforeEnd) {
     const std::function<void(Program&)> steps = std::move(p.BeforeEnd);
@@ -97,12 +112,15 @@ void EndProgram(Program& p) {
     try {
       PrintEndOfReport(p);
     } catch (const RunTimeError&) {
-      p.PrintingFlag = "N";  // the printer failed: the program still ends normally
+      // The printer failed: the program still ends normally, once it has said
+      // where the report did not go, and why.
+      p.PrintingFlag = "N";
+      ShowPrinterFailure(p);
     }
   }
   CloseAll(p);
   ClosePrinter(p);
-  RunScreen(p, "[M2001LZ]*)END OF - " + p.ScreenTitle + "<>");
+  RunScreen(p, EndLine(p));
   HandOverTo(p, p.NextProgram);
 }
 
@@ -118,6 +136,7 @@ void SystemError(Program& p, int errorCode) {
 void ErrorHandler(Program& p, int errorNumber) {
   if (p.PrintingFlag == "Y" && errorNumber == error::kPrinter) {
     p.PrintingFlag = "N";
+    ShowPrinterFailure(p);
     EndProgram(p);
   }
   SystemError(p, errorNumber);
@@ -180,6 +199,8 @@ RunOutcome RunProgram(Program& p, const ProgramBody& body) {
       return {RunOutcome::kTerminated, "", t.exitStatus};
     } catch (const KeyNotationError&) {
       return {RunOutcome::kTerminated, "", 2};  // a bad key file is bad use
+    } catch (const ScreensFileError&) {
+      return {RunOutcome::kTerminated, "", 1};
     } catch (const KeysExhausted&) {
       return {RunOutcome::kKeysExhausted, "", 3};
     } catch (const RunTimeError& e) {

@@ -42,6 +42,8 @@ struct Printer {
   std::FILE* out = nullptr;
   bool isPipe = false;
   bool pdfPending = false;  // lines printed since the PDF was last made
+  bool printed = false;     // a report line has reached the destination
+  std::string failure;      // why the last print failed, in words for the screen
 };
 
 struct Program {

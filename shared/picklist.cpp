@@ -1,5 +1,7 @@
 #include "shared/picklist.h"
 
+#include <algorithm>
+
 #include "shared/messages.h"
 #include "shared/slots.h"
 
@@ -88,6 +90,42 @@ void SelectNextProgram(Program& p) {
   const int hotKey = code - key::kExtended;
   for (int i = 1; i <= 36 && !c.NextProgramFile(static_cast<std::size_t>(i)).empty(); ++i) {
     if (c.NextProgramHotKey(static_cast<std::size_t>(i)) == hotKey) ChooseEntry(p, i);
+  }
+}
+
+int PickFromRows(Program& p, std::string_view header, const std::vector<std::string>& rows) {
+  if (rows.empty()) {
+    ShowMessage(p, "NO SELECTIONS AVAILABLE");
+    p.KeyCode = key::kEscCode;
+    return -1;
+  }
+  const std::size_t pages = (rows.size() + kPageRows - 1) / kPageRows;
+  std::size_t page = 0;
+  for (;;) {
+    const std::size_t first = page * kPageRows;
+    const std::size_t count = std::min<std::size_t>(kPageRows, rows.size() - first);
+    std::vector<std::string> list(1, std::string(header));
+    list.insert(list.end(), rows.begin() + static_cast<std::ptrdiff_t>(first),
+                rows.begin() + static_cast<std::ptrdiff_t>(first + count));
+    PutCount(list[0], 19, static_cast<int>(count));
+    PutCount(list[0], 13, static_cast<int>(count) + TopRow(list[0]) + 1);
+    const int result = ShowList(p, list);
+    if (result >= 1 && result <= static_cast<int>(count)) {
+      CloseList(p, list);
+      p.KeyCode = 0;
+      return static_cast<int>(first) + result - 1;
+    }
+    if (result == key::kListPrevPage) {
+      if (page > 0) --page;
+      continue;
+    }
+    if (result == key::kListNextPage) {
+      if (page + 1 < pages) ++page;
+      continue;
+    }
+    CloseList(p, list);  // ESC, the top-menu key or any other key: nothing chosen
+    p.KeyCode = key::kEscCode;
+    return -1;
   }
 }
 

@@ -34,6 +34,14 @@ struct PickRing {
   bool AtEnd = false;
 };
 
+// Lets the user pick one of rows already built (the invoices of a customer),
+// in pages of up to 11 rows with the list's paging keys: PgDn on the last page
+// and PgUp on the first show that page again. The header's row counts are
+// written for each page. Returns the index (0-based) into rows of the row
+// chosen and KeyCode 0, or -1 and KeyCode 2 when nothing was chosen; with no
+// rows at all "NO SELECTIONS AVAILABLE" is shown.
+int PickFromRows(Program& p, std::string_view header, const std::vector<std::string>& rows);
+
 // Lets the user pick a key, starting at the key typed so far (blank = the
 // first). Returns the key part chosen and KeyCode 0, or KeyCode 2 when nothing
 // was chosen.

@@ -7,6 +7,10 @@
 namespace qm {
 
 int BeginPosting(Program& p, std::initializer_list<int> slots) {
+  return BeginPosting(p, std::span<const int>(slots.begin(), slots.size()));
+}
+
+int BeginPosting(Program& p, std::span<const int> slots) {
   std::vector<int> handles;
   for (const int slot : slots)
     handles.push_back(p.files.slot(static_cast<std::size_t>(slot)).FileHandle);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "shared/frame.h"
 
@@ -27,6 +28,9 @@ namespace qm {
 // left for the program to tell the user (nothing is held then). Any other
 // status goes to the error handler. FileStatus is left.
 int BeginPosting(Program& p, std::initializer_list<int> slots);
+// The same over slots a program puts together at run time (the files of the
+// posting differ from run to run).
+int BeginPosting(Program& p, std::span<const int> slots);
 // Makes the posting's changes, all together; a failure goes to the error
 // handler, and nothing of the posting is in the files (or, when a disk
 // failed after the posting was committed, the next user of the files

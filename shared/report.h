@@ -30,6 +30,18 @@ void PrintLine(Program& p, std::string_view line);
 void FlushPrinter(Program& p);
 void ClosePrinter(Program& p);
 
+// What keeps a destination ("|command" or a file) from taking reports, in
+// words ("the directory /x does not exist"); "" when it can be used. A file
+// must be a plain file or a printer device, never a symbolic link, and be
+// writable or creatable; a command must exist.
+std::string PrinterDestinationProblem(const std::string& destination);
+// After a printing failure: the destination and the reason, before the
+// program ends (the error trap's quiet end of error 72).
+void ShowPrinterFailure(Program& p);
+// The destination as the screen shows it, cut from the left to `width`, with
+// no character that a screen script would take for notation.
+std::string ShownDestination(const Program& p, std::size_t width);
+
 void NewPage(Program& p);
 void EndPage(Program& p);
 // How a report's page heading words its first line: the label before the

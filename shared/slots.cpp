@@ -68,11 +68,47 @@ int OpenAllStatus(Program& p) {
   return Leave(p, 0);
 }
 
+bool IsFileProblem(int st) {
+  return st == status::kNoPermission || st == status::kNotPlainFile;
+}
+
+void ShowFileProblem(Program& p, int slot) {
+  const FileSlot& s = SlotOf(p, slot);
+  const std::string_view what = [&]() -> std::string_view {
+    switch (WhyNotOpened(s.FileName, s.FileOpenMode)) {
+      case OpenProblem::kSymbolicLink:
+        return "IS A SYMBOLIC LINK";
+      case OpenProblem::kNotPlainFile:
+        return "IS NOT A PLAIN FILE";
+      case OpenProblem::kCannotRead:
+        return "- NO PERMISSION TO READ IT";
+      case OpenProblem::kCannotWrite:
+        return "- NO PERMISSION TO WRITE IT";
+      case OpenProblem::kDirectoryNotWritable:
+        return "- NO PERMISSION TO WRITE IN ITS DIRECTORY";
+      case OpenProblem::kLockFileNotUsable:
+        return "- NO PERMISSION TO USE .keyfile-locks BESIDE IT";
+      case OpenProblem::kUnknown:
+        break;
+    }
+    return "- NO PERMISSION";
+  }();
+  // The box holds 69 characters a line; a long path keeps its end.
+  constexpr std::size_t kWidth = 69;
+  std::string name = s.FileName;
+  const std::size_t room = kWidth > what.size() + 1 ? kWidth - what.size() - 1 : 0;
+  if (name.size() > room) name = "..." + name.substr(name.size() - room + 3);
+  ShowMessage3(p, s.FileDescription + " CANNOT BE USED:", name + " " + std::string(what),
+               p.common.PressEnterText);
+}
+
 void OpenAll(Program& p) {
   const int st = OpenAllStatus(p);
   if (st == 0) return;
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
+  } else if (IsFileProblem(st)) {
+    ShowFileProblem(p, p.files.FailedSlot);
   } else {
     ShowMessage(p, SlotOf(p, p.files.FailedSlot).FileDescription + " NOT FOUND OR EMPTY");
   }
@@ -117,17 +153,32 @@ int WriteRecord(Program& p, int slot) {
   return Leave(p, WriteRecord(p.fileServices, s.FileHandle, s.RecPtr, s.RecText));
 }
 
-int AddKey(Program& p, int slot) {
+namespace {
+
+// An add through the keyed file services' call `add` (AddKey or
+// AddUniqueKey): 121 sets FileFull and becomes 0.
+template <class Add>
+int AddThrough(Program& p, int slot, Add&& add) {
   FileSlot& s = SlotOf(p, slot);
   const std::string key = Padded(s.KeyText);
   int st = Locked(p, s, true, [&] {
-    return AddKey(p.fileServices, s.FileHandle, s.KeyNo, key, s.RecPtr, s.RecText);
+    return add(p.fileServices, s.FileHandle, s.KeyNo, key, s.RecPtr, s.RecText);
   });
   if (st == status::kFileFull) {
     s.FileFull = -1;
     st = 0;
   }
   return Leave(p, st);
+}
+
+}  // namespace
+
+int AddKey(Program& p, int slot) {
+  return AddThrough(p, slot, [](auto&&... args) { return AddKey(args...); });
+}
+
+int AddUniqueKey(Program& p, int slot) {
+  return AddThrough(p, slot, [](auto&&... args) { return AddUniqueKey(args...); });
 }
 
 int DeleteRecord(Program& p, int slot) {

@@ -14,9 +14,16 @@ namespace qm {
 // is emptied, ending the list.
 void DefineFile(Program& p, int slot, std::string name, std::string description, int openModeIndex);
 // Opens slots 1, 2, ... up to the first empty name. Status 5: FileInUseText
-// and EndProgram; any other failure: description + " NOT FOUND OR EMPTY" and
-// EndProgram.
+// and EndProgram; 129 or 130 (the permissions or the kind of file): the
+// message of ShowFileProblem and EndProgram; any other failure: description
+// + " NOT FOUND OR EMPTY" and EndProgram.
 void OpenAll(Program& p);
+// True for the open statuses ShowFileProblem explains.
+bool IsFileProblem(int status);
+// The message for a slot's file the open refused with 129 or 130: the file's
+// description and name, and what is wrong (a link or special file in its
+// place, no permission to read or write it or to write in its directory).
+void ShowFileProblem(Program& p, int slot);
 // Like OpenAll but returns the status instead of ending the program (the menu
 // decides itself).
 int OpenAllStatus(Program& p);
@@ -29,6 +36,10 @@ int FindKey(Program& p, int slot, int mode);
 int ReadRecord(Program& p, int slot);
 int WriteRecord(Program& p, int slot);
 int AddKey(Program& p, int slot);  // 121 sets FileFull and becomes 0
+// AddKey for a file whose keys are unique: the look-up and the add under one
+// write lock. 111 (status::kKeyExists) when the key is on file, which the
+// caller tests; nothing is added then.
+[[nodiscard]] int AddUniqueKey(Program& p, int slot);
 int DeleteRecord(Program& p, int slot);
 // Releases a record held for update. Changes made under RereadForUpdate are
 // committed here; when that fails they are lost and the error trap is taken.

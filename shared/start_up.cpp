@@ -34,6 +34,8 @@ void OpenBoxed(Program& p) {
   if (st == 0) return;
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
+  } else if (IsFileProblem(st)) {
+    ShowFileProblem(p, p.files.FailedSlot);  // no utility mends a link or a permission
   } else {
     FileOpenFailure(p, p.files.FailedSlot);
   }
@@ -65,6 +67,10 @@ void OpenDataFiles(Program& p, const StartUpSpec& spec, const std::vector<DataFi
   slot = firstSlot;
   for (const DataFile& f : files) {
     if (f.examined) spec.boxedFileFailures ? ExamineBoxed(p, slot) : CheckFile(p, slot);
+    if (f.examined && f.mustHoldRecords && p.FileStatus == status::kFileEmpty) {
+      ShowMessage(p, f.description + " NOT FOUND OR EMPTY");
+      EndProgram(p);
+    }
     ++slot;
   }
 }

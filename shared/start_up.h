@@ -32,6 +32,9 @@ struct DataFile {
   std::string description;
   int openModeIndex = kOpenShared;
   bool examined = true;  // its file information is checked after the open
+  // The program has nothing to do on an empty file: examined and found
+  // empty, description + " NOT FOUND OR EMPTY" and the program ends.
+  bool mustHoldRecords = false;
 };
 
 // How a program's start-up differs from the others'.
@@ -64,7 +67,8 @@ struct StartUpSpec {
   // The data files' failures in the three-line box of FileOpenFailure (a file
   // that cannot be opened) and as description + OpenFailureSuffix2 (one that
   // cannot be examined) instead of the open protocol's one-line messages
-  // (the check register's words).
+  // (the check register's words); a link, a special file or a missing
+  // permission is told as OpenAll tells it.
   bool boxedFileFailures = false;
   // The program's data files, from the records read; opened after the
   // company file (from slot 2 when it stays open, else from slot 1) and each

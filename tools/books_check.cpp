@@ -90,6 +90,20 @@ struct Checker {
     return !name.empty() && name.front() == '/' ? name : dir + "/" + name;
   }
 
+  // Why an open failed, in words.
+  static std::string Why(int st) {
+    switch (st) {
+      case status::kInUse:
+        return "in use or access denied";
+      case status::kNoPermission:
+        return "no permission to read it or to use its directory";
+      case status::kNotPlainFile:
+        return "a symbolic link or a special file stands there";
+      default:
+        return "not a keyed file, or damaged";
+    }
+  }
+
   // Opens the file read-only and checks its integrity; 0 when it cannot be
   // used (reported when required or when it exists).
   int Open(const std::string& name, bool required) {
@@ -101,10 +115,7 @@ struct Checker {
       const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path));
       if (!exists && required) Report(name, {}, "missing");
       if (exists) {
-        Report(name, {},
-               "cannot be opened (status " + std::to_string(st) +
-                   (st == status::kInUse ? ": in use or access denied)"
-                                         : ": not a keyed file, or damaged)"));
+        Report(name, {}, "cannot be opened (status " + std::to_string(st) + ": " + Why(st) + ")");
       }
       return 0;
     }

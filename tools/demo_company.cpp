@@ -385,7 +385,8 @@ void Build(const std::string& runDate, int runDay) {
     CreateKeyedFile(InstallFileName(f, "", 0, kCompany), runDate, f.recordLength,
                     FileBlocks(f, kCounts.*f.count),
                     std::string(f.description) + " FILE - CREATED " + runDate);
-  if (!WriteWorksheet(WorksheetFileName(kCompany), Worksheet{"", kCounts}))
+  if (WriteWorksheet(WorksheetFileName(kCompany), Worksheet{"", kCounts}) !=
+      PlainFileProblem::kNone)
     throw DemoFailure{"cannot write " + WorksheetFileName(kCompany)};
   AddRecords(CompanyFileName(kCompany), {{std::string(kCompanyHeaderKey), CompanyHeader()},
                                          {std::string(kArKey), ArSystemRecord()},

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,9 @@ constexpr const char* kUsage =
     "usage: keyfile info FILE\n"
     "       keyfile dump FILE\n"
     "       keyfile show FILE LAYOUT\n"
-    "       keyfile load FILE\n"
-    "       keyfile create FILE --record-length N --blocks N [--header TEXT] [--date MM/DD/YY]\n"
+    "       keyfile load FILE [--duplicates]\n"
+    "       keyfile create FILE --record-length N --blocks N\n"
+    "                      [--header TEXT] [--date MM/DD/YY]\n"
     "       keyfile fields [LAYOUT]\n"
     "       keyfile make-record LAYOUT [FIELD=VALUE ...]\n"
     "       keyfile set-fields FILE KEY LAYOUT FIELD=VALUE ...\n"
@@ -39,7 +41,9 @@ constexpr const char* kUsage =
     "          fields lists the layouts\n"
     "  load    adds the records given on standard input as lines of the dump's\n"
     "          form; each key is padded with blanks to 26 characters, as the\n"
-    "          programs' keys are. Nothing is added when a line is bad.\n"
+    "          programs' keys are. Nothing is added when a line is bad, or when\n"
+    "          a key is in the file already or twice in the lines, unless\n"
+    "          --duplicates is given (for files that keep equal keys).\n"
     "  create  a new, empty keyed file holding blocks * 128 / record length + 8\n"
     "          records (record length 1-256); the date defaults to today\n"
     "  fields  the record layouts the system knows, or the fields of one:\n"
@@ -70,7 +74,11 @@ std::string Meaning(int st) {
     case qm::status::kNotFound:
       return "not found, or not a keyed file";
     case qm::status::kInUse:
-      return "in use by another user, or access denied";
+      return "in use by another user";
+    case qm::status::kNoPermission:
+      return "no permission to use it or its directory";
+    case qm::status::kNotPlainFile:
+      return "not a plain file (a symbolic link, FIFO, device or directory)";
     case qm::status::kFileExists:
       return "already exists";
     case qm::status::kFileFull:  // from CreateFile: no room for the file
@@ -219,6 +227,34 @@ int Dump(const std::string& file) {
   return OutputWritten();
 }
 
+// A key as the dump shows it, for messages.
+std::string Shown(std::string key) {
+  key.erase(key.find_last_not_of(' ') + 1);
+  return Escaped(key);
+}
+
+// Without duplicates no key of the lines may be in the file already or twice
+// in the lines; checked under the load's write lock, before anything is added.
+bool KeysAreNew(OpenKeyedFile& f, const std::string& file, const std::vector<LoadRecord>& records,
+                int& st) {
+  std::set<std::string> seen;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::string key = records[i].key;
+    qm::RecPtr ptr = 0;
+    st = qm::FindKey(f.fs, f.handle, qm::findmode::kExact, 1, key, ptr);
+    const bool onFile = st == 0;
+    if (st != 0 && st != qm::status::kKeyNotFound && st != qm::status::kFileEmpty) return false;
+    st = 0;
+    if (onFile || !seen.insert(records[i].key).second) {
+      std::cerr << "keyfile: line " << i + 1 << ": the key '" << Shown(records[i].key) << "' is "
+                << (onFile ? "in " + file + " already" : "on an earlier line too")
+                << "; nothing was added (--duplicates adds equal keys)\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 // One record's fields as name=value, each after a tab.
 std::string ShownFields(const qm::RecordLayout& layout, std::string_view record) {
   std::string line;
@@ -251,7 +287,7 @@ int Show(const std::string& file, const std::string& layoutName) {
   return OutputWritten();
 }
 
-int Load(const std::string& file) {
+int Load(const std::string& file, bool duplicates) {
   std::vector<LoadRecord> records;
   std::string line;
   for (int lineNo = 1; std::getline(std::cin, line); ++lineNo) {
@@ -267,10 +303,16 @@ int Load(const std::string& file) {
   if (f.status != 0) return FileError(file, f.status);
   int st = qm::WriteLock(f.fs, f.handle);
   if (st != 0) return FileError(file, st);
+  if (!duplicates && !KeysAreNew(f, file, records, st)) {
+    // Nothing was changed under the lock: a failed release loses nothing.
+    static_cast<void>(qm::ReleaseLock(f.fs, f.handle));
+    return st != 0 ? FileError(file, st) : kExitFile;
+  }
   bool full = false;
   for (const LoadRecord& r : records) {
     qm::RecPtr ptr = 0;
-    st = qm::AddKey(f.fs, f.handle, 1, r.key, ptr, r.record);
+    st = duplicates ? qm::AddKey(f.fs, f.handle, 1, r.key, ptr, r.record)
+                    : qm::AddUniqueKey(f.fs, f.handle, 1, r.key, ptr, r.record);
     if (st == qm::status::kFileFull) {
       full = true;
     } else if (st != 0) {
@@ -485,6 +527,8 @@ int Run(const std::vector<std::string>& args) {
   const std::string& file = args[1];
   const std::vector<std::string> options(args.begin() + 2, args.end());
   if (command == "create") return Create(file, options);
+  if (command == "load" && options.size() == 1 && options[0] == "--duplicates")
+    return Load(file, true);
   if (command == "show") {
     if (options.size() != 1) return BadUse("show takes a file and a record layout");
     return Show(file, options[0]);
@@ -492,7 +536,7 @@ int Run(const std::vector<std::string>& args) {
   if (!options.empty()) return BadUse("too many arguments");
   if (command == "info") return Info(file);
   if (command == "dump") return Dump(file);
-  if (command == "load") return Load(file);
+  if (command == "load") return Load(file, false);
   return BadUse("unknown command " + command);
 }
 

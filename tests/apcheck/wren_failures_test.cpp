@@ -62,6 +62,12 @@ TEST(WrenFailures, AFileThatCannotBeUsedIsRefusedWithItsMessage) {
       {"automatic invoice file missing",
        [] { std::filesystem::remove(testing::kApAutoFile); },
        {"A/P AUTO INVOICE FILE FOR XY IS FULL OR CANNOT BE USED", kCannotBeUsed}},
+      {"vendor file a FIFO",
+       [] {
+         std::filesystem::remove(testing::kApVendorFile);
+         ASSERT_EQ(::mkfifo(testing::kApVendorFile, 0600), 0);
+       },
+       {"A/P MASTER FILE FOR XY CANNOT BE USED:", "IS NOT A PLAIN FILE"}},
       {"vendor file held by another user",
        [&] {
          ASSERT_EQ(OpenFile(other, testing::kApVendorFile, openmode::kExclusive, otherHandle), 0);

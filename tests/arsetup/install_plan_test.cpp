@@ -96,7 +96,8 @@ TEST(InstallPlan, WorksheetRoundTripsAndBadOnesAreIgnored) {
 TEST(InstallPlan, WorksheetFile) {
   testing::ScopedDataDir dir;
   EXPECT_FALSE(ReadWorksheet(WorksheetFileName("XY")));
-  ASSERT_TRUE(WriteWorksheet(WorksheetFileName("XY"), Worksheet{"./", ArFileCounts{}}));
+  ASSERT_EQ(WriteWorksheet(WorksheetFileName("XY"), Worksheet{"./", ArFileCounts{}}),
+            PlainFileProblem::kNone);
   EXPECT_EQ(testing::ReadWholeFile("ARTXT.DXY"), "./\n150\n200\n25\n50\n200\n50\n");
   const auto back = ReadWorksheet("ARTXT.DXY");
   ASSERT_TRUE(back);

@@ -106,6 +106,50 @@ TEST(DiskServices, FilesAndTheirCompanions) {
   EXPECT_EQ(FileExists("E.DAB"), 2);
 }
 
+// Another user of the data directory may plant a link under a name that is
+// about to be written: the file it points to is never written.
+TEST(DiskServices, LinksPlantedInTheDataDirectoryAreNotWrittenThrough) {
+  ScopedDataDir dir;
+  WriteWholeFile("victim", "SOMEBODY ELSE'S");
+  WriteWholeFile("B.DAB", "data");
+  std::filesystem::create_symlink("victim", "E.DAB");
+  EXPECT_EQ(CreateDiskFile("E.DAB"), 5);
+  std::filesystem::create_symlink("victim", "F.DAB.$cp");  // the copy's temporary
+  ASSERT_EQ(CopyDiskFile("B.DAB", "F.DAB"), 0);
+  EXPECT_EQ(testing::ReadWholeFile("F.DAB"), "data");
+  EXPECT_EQ(testing::ReadWholeFile("victim"), "SOMEBODY ELSE'S");
+}
+
+// The rebuild of a data file keeps the old one under a second name and puts
+// the new one in its place in one step.
+TEST(DiskServices, LinkAndReplaceForARebuild) {
+  ScopedDataDir dir;
+  WriteWholeFile("ARMST000.DXY", "old");
+  WriteWholeFile("ARMST000.NEW", "new");
+  ASSERT_EQ(LinkDiskFile("ARMST000.DXY", "ARMST000.$XY"), 0);
+  EXPECT_EQ(LinkDiskFile("ARMST000.DXY", "ARMST000.$XY"), 5) << "never over a file";
+  ASSERT_EQ(ReplaceDiskFile("ARMST000.NEW", "ARMST000.DXY"), 0);
+  EXPECT_EQ(testing::ReadWholeFile("ARMST000.DXY"), "new");
+  EXPECT_EQ(testing::ReadWholeFile("ARMST000.$XY"), "old");
+  EXPECT_EQ(FileExists("ARMST000.NEW"), 2);
+  EXPECT_EQ(ReplaceDiskFile("ARMST000.NEW", "ARMST000.DXY"), 2);
+
+  // A file with companions is open (or was left open by a crash): its main
+  // file alone is not all of it, so neither side of a replace may have any.
+  WriteWholeFile("ARTRN000.DXY", "old");
+  WriteWholeFile("ARTRN000.DXY-wal", "log");
+  WriteWholeFile("ARTRN000.NEW", "new");
+  EXPECT_EQ(ReplaceDiskFile("ARTRN000.NEW", "ARTRN000.DXY"), 5);
+  EXPECT_EQ(LinkDiskFile("ARTRN000.DXY", "ARTRN000.$XY"), 5);
+  EXPECT_EQ(testing::ReadWholeFile("ARTRN000.DXY"), "old");
+  EXPECT_EQ(FileExists("ARTRN000.$XY"), 2);
+  WriteWholeFile("SITAX.NEW-shm", "");
+  WriteWholeFile("SITAX.NEW", "new");
+  WriteWholeFile("SITAX.DXY", "old");
+  EXPECT_EQ(ReplaceDiskFile("SITAX.NEW", "SITAX.DXY"), 5);
+  EXPECT_EQ(testing::ReadWholeFile("SITAX.DXY"), "old");
+}
+
 TEST(DiskServices, Directories) {
   ScopedDataDir dir;
   EXPECT_EQ(CheckDirectory("AR/DATA"), 3);

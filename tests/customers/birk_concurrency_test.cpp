@@ -13,26 +13,13 @@
 
 #include "customers/birk.h"
 #include "tests/customers/customer_fixture.h"
+#include "tests/support/piped_session.h"
 
 namespace qm {
 namespace {
 
 using testing::BuiltRecord;
 using testing::CustomerRecord;
-
-// Keys in the key-file notation: a character, "{{" or a name in braces.
-int CountKeys(std::string_view keys) {
-  int n = 0;
-  for (std::size_t i = 0; i < keys.size(); ++i, ++n) {
-    if (keys[i] != '{') continue;
-    if (i + 1 < keys.size() && keys[i + 1] == '{') {
-      ++i;
-      continue;
-    }
-    i = keys.find('}', i);
-  }
-  return n;
-}
 
 // Customer maintenance on its own thread, reading keys from a pipe.
 class PipedBirk {
@@ -73,7 +60,7 @@ class PipedBirk {
     return testing::SplitScreens(testing::ReadWholeFile("screens.txt"));
   }
   bool Write(const std::string& keys) {
-    sent_ += CountKeys(keys);
+    sent_ += testing::CountKeys(keys);
     return ::write(keysOut_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
   }
   // The last keys: the run ends when they are used up.

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include <filesystem>
-#include <sstream>
 
 #include "customers/birk.h"
 #include "files/keyed.h"
@@ -71,23 +70,6 @@ std::string Repeat(const std::string& keys, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += keys;
   return out;
-}
-
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text) {
-  std::vector<std::size_t> found;
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find(text) != std::string::npos) found.push_back(i);
-  return found;
 }
 
 }  // namespace qm::testing

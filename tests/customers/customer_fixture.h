@@ -41,9 +41,4 @@ std::string CustomerRecord(const std::string& id);
 // The keys given times times over.
 std::string Repeat(const std::string& keys, int times);
 
-// The lines of the printer file "PRINTER.TXT", without their line ends.
-std::vector<std::string> PrintedLines();
-// Indexes of the lines that hold the text.
-std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text);
-
 }  // namespace qm::testing

@@ -1,15 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "shared/common_area.h"
+#include "tests/support/piped_session.h"
 #include "tests/support/testing.h"
 
 namespace qm {
@@ -66,82 +63,22 @@ TEST(Launcher, ExhaustedKeysEndTheRunWithStatusThree) {
 // The launcher reading its keys from a pipe ("--keys -"): a driver that
 // types one key at a time sees exactly one new screen after each key, already
 // in the screens file while the run waits for the next key.
-struct PipedRun {
-  pid_t pid = -1;
-  int keys = -1;  // write end of the key pipe
-
-  PipedRun() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid = ::fork();
-    if (pid == 0) {
-      ::dup2(fds[0], STDIN_FILENO);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::execl(kLauncher.c_str(), kLauncher.c_str(), "--data", ".", "--date", "12/22/26", "--keys",
-              "-", "--screens", "screens", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[0]);
-    keys = fds[1];
-  }
-  ~PipedRun() {
-    if (keys >= 0) ::close(keys);
-    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  void Type(const std::string& k) const {
-    ASSERT_EQ(::write(keys, k.data(), k.size()), ssize_t(k.size()));
-  }
-  // Exit status once the key pipe is closed; -1 when the run does not end.
-  int EndOfKeys() {
-    ::close(keys);
-    keys = -1;
-    for (int waited = 0; waited < 100; ++waited) {
-      int st = 0;
-      if (::waitpid(pid, &st, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
-  }
-};
-
-// The screens of the screens file once it holds `count` whole screens (or
-// what it holds after five seconds).
-std::vector<std::string> ScreensOnceThereAre(std::size_t count) {
-  std::vector<std::string> screens;
-  for (int waited = 0; waited < 100; ++waited) {
-    screens = testing::SplitScreens(ReadWholeFile("screens"));
-    if (screens.size() >= count && screens.back().size() >= 25 * 81 - 1) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return screens;
-}
-
 TEST(Launcher, KeysFromAPipeAreAnsweredOneScreenEach) {
   if (!std::filesystem::exists(std::string(QM_SYSTEM_DIR) + "/HALL8.OVL"))
     GTEST_SKIP() << "the run starts at the main menu, which is not built";
   ScopedDataDir dir;
-  PipedRun run;
-  ASSERT_GT(run.pid, 0);
-  EXPECT_EQ(ScreensOnceThereAre(1).size(), 1u);
-  run.Type("X");
-  std::vector<std::string> screens = ScreensOnceThereAre(2);
+  testing::PipedSession run;
+  ASSERT_GT(run.pid(), 0);
+  EXPECT_EQ(run.Screens().size(), 1u);
+  ASSERT_TRUE(run.Type("X"));
+  std::vector<std::string> screens = run.Screens();
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_TRUE(testing::ScreenHas(screens[1], "COMPANY ID................: X")) << screens[1];
-  run.Type("Y");
-  screens = ScreensOnceThereAre(3);
+  ASSERT_TRUE(run.Type("Y"));
+  screens = run.Screens();
   ASSERT_EQ(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[2], "COMPANY ID................: XY")) << screens[2];
-  EXPECT_EQ(run.EndOfKeys(), 3);
+  EXPECT_EQ(run.Finish(), 3);
   EXPECT_EQ(testing::SplitScreens(ReadWholeFile("screens")).size(), 3u)
       << "no screen after the end";
 }

@@ -67,7 +67,9 @@ TEST_F(DamageTest, FilesThatAreNotKeyedFilesAreNotOpened) {
   for (const std::string& name :
        {text, empty, other, truncated, dir.file("MISSING.DXY"), dir.path.string()}) {
     const std::string before = ReadBytes(name);
-    EXPECT_EQ(OpenFile(fs, name, openmode::kShared, handle), status::kNotFound) << name;
+    // A directory is no plain file at all.
+    const int expected = name == dir.path.string() ? status::kNotPlainFile : status::kNotFound;
+    EXPECT_EQ(OpenFile(fs, name, openmode::kShared, handle), expected) << name;
     EXPECT_EQ(handle, 0);
     EXPECT_EQ(ReadBytes(name), before) << name << " is left as it was";
   }

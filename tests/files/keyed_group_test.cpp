@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -90,6 +91,35 @@ TEST_F(GroupTest, CommitMakesEveryChangeAndLeavesNoLog) {
   ASSERT_EQ(ReadRecord(fs, h[1], item, record), 0);
   Add(1, "A1-0002", "+1");
   EXPECT_EQ(Contents(names[1]).size(), 2u);
+}
+
+// A unique add in a group sees the group's own adds: the key it refuses
+// stays as the group added it, the key it takes is committed with the group.
+TEST_F(GroupTest, AUniqueAddInAGroupRefusesAKeyTheGroupAddedAndCommitsWithIt) {
+  ASSERT_EQ(Begin(), 0);
+  Add(1, "A1-0001", "+50");
+  RecPtr ptr = 0;
+  EXPECT_EQ(AddUniqueKey(fs, h[1], 1, Key("A1-0001"), ptr, "+51"), status::kKeyExists);
+  ASSERT_EQ(AddUniqueKey(fs, h[1], 1, Key("A1-0002"), ptr, "+2"), 0);
+  ASSERT_EQ(CommitGroup(fs), 0);
+  EXPECT_EQ(Contents(names[1]), (Lines{"A1-0001=+50", "A1-0002=+2"}));
+}
+
+// The log holds records in the clear: a new one has the mode of a new data
+// file, whatever the umask (0600, or 0660 where a group shares the directory).
+TEST_F(GroupTest, ANewLogHasNoWorldAccess) {
+  const mode_t umaskBefore = umask(0);
+  for (const mode_t dirMode : {0700, 0770}) {
+    std::filesystem::remove(log());
+    ASSERT_EQ(chmod(dir.path.c_str(), dirMode), 0);
+    ASSERT_EQ(Begin(), 0);
+    Add(0, "A" + std::to_string(dirMode), "1");
+    ASSERT_EQ(CommitGroup(fs), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(log().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, dirMode == 0770 ? 0660u : 0600u) << "directory " << dirMode;
+  }
+  umask(umaskBefore);
 }
 
 TEST_F(GroupTest, AbandoningOrClosingAFileOfTheGroupLeavesEveryFileAsItWas) {

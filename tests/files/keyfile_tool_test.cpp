@@ -1,5 +1,7 @@
 // The keyfile command-line tool, run as users run it.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -36,7 +38,8 @@ struct KeyfileTool : ::testing::Test {
     const std::string in = dir.file("stdin"), err = dir.file("stderr");
     const std::string out = device.empty() ? dir.file("stdout") : device;
     std::ofstream(in, std::ios::binary) << input;
-    std::string command = Quoted(std::string(QM_BUILD_DIR) + "/keyfile");
+    // A keyfile that hangs fails the test instead of holding it up.
+    std::string command = "timeout 20 " + Quoted(std::string(QM_BUILD_DIR) + "/keyfile");
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " <" + Quoted(in) + " >" + Quoted(out) + " 2>" + Quoted(err);
     const int wstatus = std::system(command.c_str());
@@ -91,7 +94,7 @@ TEST_F(KeyfileTool, CreateLoadInfoDump) {
       "B\t\\x00\\x01packed\\x5C\\xFF  \n"
       "A\tfirst A\n"
       "A\tsecond A\n";
-  const Result load = Run({"load", name}, lines);
+  const Result load = Run({"load", name, "--duplicates"}, lines);
   ASSERT_EQ(load.exit, 0) << load.err;
   const Result info = Run({"info", name});
   EXPECT_EQ(info.exit, 0);
@@ -104,7 +107,7 @@ TEST_F(KeyfileTool, CreateLoadInfoDump) {
                           "\t\\x00\\x01packed\\x5C\\xFF  \n");
   // A dump loads into another file unchanged.
   const std::string copy = Created("COPY.DXY");
-  ASSERT_EQ(Run({"load", copy}, dump.out).exit, 0);
+  ASSERT_EQ(Run({"load", copy, "--duplicates"}, dump.out).exit, 0);
   EXPECT_EQ(Run({"dump", copy}).out, dump.out);
 }
 
@@ -177,6 +180,83 @@ TEST_F(KeyfileTool, FilesItCannotUseGiveAClearError) {
   }
   EXPECT_EQ(Run({"create", dir.file("NO/DIR.DXY"), "--record-length", "4", "--blocks", "1"}).exit,
             1);
+}
+
+// Without --duplicates a load adds no key that is in the file already or
+// twice in its lines, and then adds nothing at all.
+TEST_F(KeyfileTool, LoadRefusesKeysAlreadyThere) {
+  const std::string name = Created("SITAX.DXY");
+  ASSERT_EQ(Run({"load", name}, "000\tNO TAX\n").exit, 0);
+  struct Case {
+    const char* lines;
+    const char* says;
+  };
+  for (const Case& c : {Case{"005\tFIVE\n000\tAGAIN\n", "line 2: the key '000' is in "},
+                        Case{"005\tFIVE\n005\tFIVE AGAIN\n", "line 2: the key '005' is on an"}}) {
+    const Result r = Run({"load", name}, c.lines);
+    EXPECT_EQ(r.exit, 1) << c.lines;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Run({"dump", name}).out, "000" + std::string(23, ' ') + "\tNO TAX\n");
+  EXPECT_EQ(Run({"load", name, "--duplicates"}, "000\tAGAIN\n").exit, 0);
+  EXPECT_NE(Run({"info", name}).out.find("records in use: 2\n"), std::string::npos);
+}
+
+// What stands under a keyed file's name in a shared directory may be a FIFO
+// (an open would wait for a writer for ever), a directory or a symbolic link
+// to somebody else's file: none of them is opened.
+TEST_F(KeyfileTool, SpecialFilesAndLinksAreNotOpened) {
+  const std::string real = Created("REAL.DXY");
+  ASSERT_EQ(Run({"load", real}, "K\tr\n").exit, 0);
+  const std::string fifo = dir.file("FIFO.DXY");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string directory = dir.file("DIR.DXY");
+  std::filesystem::create_directory(directory);
+  const std::string link = dir.file("LINK.DXY");
+  std::filesystem::create_symlink(real, link);
+  for (const std::string& name : {fifo, directory, link}) {
+    for (const char* command : {"info", "dump", "load"}) {
+      const Result r = Run({command, name});
+      EXPECT_EQ(r.exit, 1) << command << " " << name;
+      EXPECT_EQ(r.err, "keyfile: " + name +
+                           ": not a plain file (a symbolic link, FIFO, device or directory)\n");
+    }
+  }
+  EXPECT_NE(Run({"info", real}).out.find("records in use: 1\n"), std::string::npos);
+}
+
+// Files made in a data directory are not open to the world, whatever the
+// umask: 0600, or 0660 in a directory a group shares (group-writable).
+TEST_F(KeyfileTool, NewFilesHaveNoWorldAccess) {
+  const mode_t umaskBefore = ::umask(0);
+  for (const mode_t dirMode : {0700, 0770, 0777}) {
+    ASSERT_EQ(::chmod(dir.path.c_str(), dirMode), 0);
+    const std::string name = dir.file("M" + std::to_string(dirMode) + ".DXY");
+    const Result r = Run({"create", name, "--record-length", "42", "--blocks", "10"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    ASSERT_EQ(Run({"load", name}, "K\tr\n").exit, 0);
+    const mode_t expected = (dirMode & 0020) != 0 ? 0660 : 0600;
+    for (const std::string& file : {name, dir.file(".keyfile-locks")}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+      EXPECT_EQ(st.st_mode & 0777, expected) << file << " in a directory of mode " << dirMode;
+    }
+    std::filesystem::remove(dir.file(".keyfile-locks"));
+  }
+  ::umask(umaskBefore);
+}
+
+// A create killed midway leaves its NAME.creatingPID file behind; the next
+// create of the file removes those of processes that have gone.
+TEST_F(KeyfileTool, LeftoversOfAKilledCreateGo) {
+  const std::string name = dir.file("ARMST000.DXY");
+  const std::string dead = name + ".creating999999999";
+  const std::string live = name + ".creating" + std::to_string(::getpid());
+  for (const std::string& f : {dead, dead + "-wal", live}) std::ofstream(f) << "half a file";
+  EXPECT_EQ(Run({"create", name, "--record-length", "42", "--blocks", "10"}).exit, 0);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_FALSE(std::filesystem::exists(dead + "-wal"));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a create still going on keeps its file";
 }
 
 }  // namespace

@@ -161,12 +161,11 @@ TEST(HallSession, ModulePasswordGetsThreeTries) {
 TEST(HallSession, InstallationRowsAreChecked) {
   ScopedDataDir dir;
   MakePasswordCompany();
-  // A/R installed: its installation is refused, Invoicing may go ahead (its
-  // installation program is not part of this system).
-  const testing::Session s = RunSession("PW{ENTER}IA{ENTER}B{ENTER}");
+  // A/R installed: its installation is refused, Invoicing may go ahead.
+  const testing::Session s = RunSession("PW{ENTER}IA{ENTER}B");
   ScreenWalk walk{s.screenList()};
   walk.Find("MODULE ALREADY INSTALLED FOR THIS COMPANY");
-  walk.Find("INVOICING INSTALLATION Program Not Found");
+  walk.Find("WISP V4.20");
 }
 
 // A system directory of its own beside a copy of the launcher: the menu, its

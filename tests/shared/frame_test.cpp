@@ -73,18 +73,32 @@ TEST(SystemError, EscEndsTheRunAnyOtherKeyEndsTheProgram) {
   }
 }
 
-TEST(ErrorHandler, PrinterFailureWhilePrintingEndsQuietly) {
-  ScopedDataDir dir;
-  std::string screens;
-  Program p = TestProgram("", &screens);
-  p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
-  p.printer.destination = "/nonexistent-dir/printer";
-  const RunOutcome out = RunProgram(p, [](Program& prog) {
-    prog.PrintingFlag = "Y";
-    PrintLine(prog, "A LINE");
-  });
-  EXPECT_EQ(out.kind, RunOutcome::kHandOver);
-  EXPECT_FALSE(AnyScreenHas(screens, "SYSTEM ERROR"));
+// No error box, but not without a word: the destination and the reason are
+// shown before the program ends.
+TEST(ErrorHandler, PrinterFailureWhilePrintingEndsQuietlyAfterSayingWhy) {
+  struct Case {
+    const char* destination;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/nonexistent-dir/printer", "ITS DIRECTORY DOES NOT EXIST"},
+                        Case{"|cat >/dev/null; exit 3", "THE COMMAND ENDED WITH STATUS 3"},
+                        Case{"/dev/full", "THE DISK IS FULL"}}) {
+    ScopedDataDir dir;
+    std::string screens;
+    Program p = TestProgram("{ENTER}", &screens);
+    p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
+    p.printer.destination = c.destination;
+    const RunOutcome out = RunProgram(p, [](Program& prog) {
+      prog.PrintingFlag = "Y";
+      PrintLine(prog, "A LINE");
+      FlushPrinter(prog);
+    });
+    EXPECT_EQ(out.kind, RunOutcome::kHandOver) << c.destination;
+    EXPECT_FALSE(AnyScreenHas(screens, "SYSTEM ERROR")) << c.destination;
+    EXPECT_TRUE(AnyScreenHas(screens, std::string("REPORT NOT PRINTED - ") + c.reason)) << screens;
+    EXPECT_TRUE(AnyScreenHas(screens, std::string("PRINTER: ") + c.destination)) << screens;
+    EXPECT_FALSE(AnyScreenHas(screens, "REPORT: ")) << "the end line names no destination";
+  }
 }
 
 TEST(StartProgram, BannerCentresTheTitle) {

@@ -147,6 +147,32 @@ TEST(PickFromFile, PagesThroughTwentyFiveKeys) {
   EXPECT_EQ(p.KeyCode, 0);
 }
 
+TEST(PickFromRows, PagesOfElevenWithTheirCountsInTheHeader) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 25; ++i)
+    rows.push_back(" C" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "    - ROW");
+  std::string screens;
+  Program p = TestProgram("{PGUP}{PGDN}{PGDN}{PGDN}{PGUP}{DOWN}{ENTER}{ESC}", &screens);
+  const std::string header = "01Y010210612184801XX< INVOICE  DUE DATE  ---AMOUNT--- >";
+  EXPECT_EQ(PickFromRows(p, header, rows), 12);  // the second row of the second page
+  EXPECT_EQ(p.KeyCode, 0);
+  const std::vector<std::string> shown = testing::SplitScreens(screens);
+  ASSERT_EQ(shown.size(), 7u);
+  EXPECT_EQ(IdsShown(shown[0]).front(), "C01");  // PgUp on the first page: the same page
+  EXPECT_EQ(IdsShown(shown[1]), IdsShown(shown[0]));
+  EXPECT_EQ(IdsShown(shown[1]).size(), 11u);
+  EXPECT_EQ(IdsShown(shown[2]).front(), "C12");
+  EXPECT_EQ(IdsShown(shown[3]), (std::vector<std::string>{"C23", "C24", "C25"}));
+  EXPECT_EQ(IdsShown(shown[4]), IdsShown(shown[3]));  // PgDn on the last page: the same page
+  EXPECT_EQ(IdsShown(shown[5]).front(), "C12");
+
+  EXPECT_EQ(PickFromRows(p, header, rows), -1);  // ESC: nothing chosen
+  EXPECT_EQ(p.KeyCode, 2);
+  Program empty = TestProgram("{ENTER}", &screens);
+  EXPECT_EQ(PickFromRows(empty, header, {}), -1);
+  EXPECT_NE(screens.find("NO SELECTIONS AVAILABLE"), std::string::npos);
+}
+
 TEST(PickFromFile, StartsAtTheKeyTypedAndReportsAnEmptyFile) {
   ScopedDataDir dir;
   MakeCustomers("CUST.DXY", 25);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "files/ar_item.h"
 #include "files/keyed.h"
 #include "files/sales_tax.h"
 #include "shared/convert.h"
@@ -154,6 +155,9 @@ void MakeCompany(const CompanySpec& spec) {
   for (const std::string& code : spec.ar->taxCodes)
     taxes.emplace_back(code, Padded(code + std::string("SALES TAX ") += code, 40));
   MakeKeyedFile(SalesTaxFileName("", spec.id), kSalesTaxRecordLength, 25, taxes);
+  if (spec.ar->itemCapacity > 0)
+    MakeKeyedFile(ItemFileName("", "000", spec.id), kItemFileRecordLength, spec.ar->itemCapacity,
+                  {});
 }
 
 std::string NewArRecordForTest(std::string_view dataPath, const ArFileCounts& counts,
@@ -272,15 +276,18 @@ std::string Session::lastScreen() const {
   return all.empty() ? "" : all.back();
 }
 
-Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs) {
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs,
+                   const std::string& commandPrefix) {
   Session session;
   const std::string keyFile = "session.keys";
   const std::string screensFile = "session.screens";
   const std::string errorsFile = "session.errors";
   WriteWholeFile(keyFile, keys);
-  std::string command = std::string(QM_BUILD_DIR) + "/quillmark --data . --date " + kRunDate +
-                        " --keys " + keyFile + " --screens " + screensFile +
-                        " --printer PRINTER.TXT";
+  // A run that hangs ends after a minute (status 124) instead of holding the
+  // tests up.
+  std::string command = "timeout 60 " + commandPrefix + " " + std::string(QM_BUILD_DIR) +
+                        "/quillmark --data . --date " + kRunDate + " --keys " + keyFile +
+                        " --screens " + screensFile + " --printer PRINTER.TXT";
   for (const std::string& arg : extraArgs) command += " '" + arg + "'";
   command += " </dev/null >/dev/null 2>" + errorsFile;
   const int st = std::system(command.c_str());
@@ -288,6 +295,23 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   session.screens = ReadWholeFile(screensFile);
   session.errors = ReadWholeFile(errorsFile);
   return session;
+}
+
+std::vector<std::string> PrintedLines() {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) found.push_back(i);
+  return found;
 }
 
 // ---------------------------------------------------------------- screens

@@ -87,6 +87,7 @@ struct ArData {
   bool dataFiles = true;
   int customerCapacity = 150;  // records the customer file takes
   std::vector<std::string> taxCodes{"000", "005"};
+  int itemCapacity = 0;  // with data files: the item file (empty), when above 0
 };
 
 // A company in the current directory: "COMPANY.D" + id with the header made
@@ -124,7 +125,10 @@ void AddRecords(const std::string& file,
 
 // A whole run of the real system: build/quillmark on the current directory
 // with --date 12/22/26, the keys given, its screens and printer file
-// ("PRINTER.TXT" in the current directory).
+// ("PRINTER.TXT" in the current directory; a later --printer among the extra
+// arguments wins, and --printer "" is the launcher's default). A run that
+// hangs is ended after a minute with exit status 124.
+// A run driven key by key is a PipedSession (piped_session.h).
 struct Session {
   int exitStatus = -1;
   std::string screens;  // the screens file
@@ -132,7 +136,14 @@ struct Session {
   std::vector<std::string> screenList() const;
   std::string lastScreen() const;
 };
-Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {});
+// commandPrefix goes before the launcher's name (another user: "setpriv ...").
+Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
+                   const std::string& commandPrefix = "");
+
+// The lines of the printer file "PRINTER.TXT", without their line ends.
+std::vector<std::string> PrintedLines();
+// Indexes of the lines that hold the text.
+std::vector<std::size_t> LinesWith(const std::vector<std::string>& lines, std::string_view text);
 
 // ---------------------------------------------------------------- screens
 

@@ -3,6 +3,8 @@
 #include "tools/books_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -205,6 +207,24 @@ TEST_F(BooksCheckTest, ADamagedFileIsFound) {
     EXPECT_TRUE(f.starts_with("ARTRN000.DXY")) << f;
     EXPECT_EQ(f.find('\n'), std::string::npos) << f;
   }
+}
+
+// What stands in a file's place in a shared directory is named for what it
+// is, and the check goes on.
+TEST_F(BooksCheckTest, ALinkOrAFifoInAFilesPlaceIsNamed) {
+  const std::string kind =
+      "ARTRN000.DXY: cannot be opened (status 130: a symbolic link or a "
+      "special file stands there)";
+  std::filesystem::rename("ARTRN000.DXY", "ITEMS.REAL");
+  ASSERT_EQ(::symlink("ITEMS.REAL", "ARTRN000.DXY"), 0);
+  Lines findings = CheckBooks(".", "XY");
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings.front(), kind);
+  std::filesystem::remove("ARTRN000.DXY");
+  ASSERT_EQ(::mkfifo("ARTRN000.DXY", 0600), 0);
+  findings = CheckBooks(".", "XY");
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings.front(), kind);
 }
 
 // Service charges posted one group after another, the way the service-charge

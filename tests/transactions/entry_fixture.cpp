@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "console/dates.h"
 #include "files/gl_transfer.h"
@@ -84,16 +83,6 @@ int Day(const std::string& date) {
   int day = 0;
   EXPECT_EQ(DateToDays(date, day), 0) << date;
   return day;
-}
-
-std::vector<std::string> PrintedLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace qm::testing

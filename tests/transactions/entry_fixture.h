@@ -48,7 +48,5 @@ Customer CustomerOnFile(const std::string& id);
 std::vector<Item> ItemsOnFile();
 // A day number of a date text.
 int Day(const std::string& date);
-// The lines of the printer file "PRINTER.TXT", without their line ends.
-std::vector<std::string> PrintedLines();
 
 }  // namespace qm::testing

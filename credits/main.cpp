@@ -1,0 +1,5 @@
+#include "credits/kelp.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunKelp);
+}

@@ -1,0 +1,5 @@
+#include "fileutil/tuvo.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunTuvo);
+}

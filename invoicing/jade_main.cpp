@@ -1,0 +1,5 @@
+#include "invoicing/jade.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunJade);
+}

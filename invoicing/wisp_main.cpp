@@ -1,0 +1,5 @@
+#include "invoicing/wisp.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunWisp);
+}

@@ -1,0 +1,5 @@
+#include "servicecharges/moss.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunMoss);
+}
