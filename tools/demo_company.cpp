@@ -21,7 +21,7 @@
 #include "files/keyed.h"
 #include "files/sales_tax.h"
 #include "shared/convert.h"
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
 namespace qm {
 
@@ -266,7 +266,7 @@ DemoCustomer MakeCustomer(int n, int runDay, int& invoice) {
   }
   d.items = ItemsOf(n, c.id, runDay, invoice);
   for (const Item& item : d.items) {
-    c = tern::WithItem(c, item, runDay, 30);
+    c = reed::WithItem(c, item, runDay, 30);
     if (item.typeLetter == kServiceChargeLetter) {
       c.lastServiceCharge = item.amount;
       c.lastServiceChargeDate = item.date;

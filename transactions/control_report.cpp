@@ -4,9 +4,9 @@
 #include "shared/convert.h"
 #include "shared/format.h"
 #include "shared/report.h"
-#include "transactions/tern_screens.h"
+#include "transactions/reed_screens.h"
 
-namespace qm::tern {
+namespace qm::reed {
 
 namespace {
 
@@ -120,4 +120,4 @@ void EndControlReport(Program& p) {
   FlushPrinter(p);
 }
 
-}  // namespace qm::tern
+}  // namespace qm::reed

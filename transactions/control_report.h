@@ -10,7 +10,7 @@
 #include "files/customer.h"
 #include "shared/frame.h"
 
-namespace qm::tern {
+namespace qm::reed {
 
 // One posted item and the customer before and after it.
 struct PostedEntry {
@@ -34,4 +34,4 @@ void LogEntry(Program& p, const PostedEntry& e, int ageingPeriod);
 // was printed.
 void EndControlReport(Program& p);
 
-}  // namespace qm::tern
+}  // namespace qm::reed

@@ -1,5 +1,5 @@
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
 int main(int argc, char** argv) {
-  return qm::ProgramMain(argc, argv, qm::RunTern);
+  return qm::ProgramMain(argc, argv, qm::RunReed);
 }

@@ -117,7 +117,7 @@ TEST(DemoCompany, RefusesADirectoryThatHoldsACompanyOrTheDemosFiles) {
 const std::map<std::string, std::string> kProgramWork = {
     {"GOWN8.OVL", "{ENTER}{ESC}{ESC}"},  // the options shown, left as they are
     {"BIRK8.OVL", "N{ENTER}ACME01{ENTER}{ESC}{ESC}"},
-    {"TERN8.OVL",
+    {"REED8.OVL",
      "N{ENTER}ACME01{ENTER}PA{ENTER}1002{ENTER}{ENTER}{ENTER}10{ENTER}{ENTER}Y{ENTER}"
      "{ESC}{ESC}"},
     {"WREN8.OVL", "{ENTER}{ENTER}"},  // the register printed, not again

@@ -7,7 +7,7 @@
 #include "console/dates.h"
 #include "files/gl_transfer.h"
 #include "files/keyed.h"
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
 namespace qm::testing {
 
@@ -46,7 +46,7 @@ void MakeEntryCompany(const ArOptions& options, int itemCapacity) {
 }
 
 ProgramRun RunEntry(const std::string& keys, const std::function<void(Program&)>& setUp) {
-  return RunInProcess(RunTern, keys, [&](Program& p) {
+  return RunInProcess(RunReed, keys, [&](Program& p) {
     p.systemDir = (std::filesystem::current_path() / "system").string();
     StartFromMenu(p, {.company = kCompany,
                       .module = "AR",

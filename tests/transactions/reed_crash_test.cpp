@@ -41,7 +41,7 @@ void MakeBatchCompany() {
 
 // The batch: for each customer sales and tax, a payment, a credit.
 std::string BatchKeys() {
-  std::string keys = "XY{ENTER}CEN{ENTER}";
+  std::string keys = "XY{ENTER}CGN{ENTER}";
   for (int n = 1; n <= kCustomers; ++n) {
     keys += CustomerId(n) + "{ENTER}";
     const char* types[kEntriesEach] = {"SA", "ST", "FR", "PA", "CR", "MD"};
@@ -96,7 +96,7 @@ std::size_t CheckFigures(const std::string& dir) {
   return items.size();
 }
 
-TEST(TernCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
+TEST(ReedCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
   ScopedDataDir top;
   const std::string base = top.path + "/company";
   fs::create_directories(base);

@@ -4,9 +4,9 @@
 
 #include "customers/birk.h"
 #include "tests/transactions/entry_fixture.h"
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
-namespace qm::tern {
+namespace qm::reed {
 namespace {
 
 using testing::Day;
@@ -17,7 +17,7 @@ const TransactionType& Type(std::string_view code) {
   return *t;
 }
 
-TEST(TernRules, DocumentsAreNumbersZeroFilledOrTextAsTyped) {
+TEST(ReedRules, DocumentsAreNumbersZeroFilledOrTextAsTyped) {
   const std::pair<std::string, std::string> cases[] = {
       {"123", "000123"}, {" 42  ", "000042"}, {"123456", "123456"}, {"0", "0     "},
       {"000", "0     "}, {"CM-7", "CM-7  "},  {"  A 1", "A 1   "},  {"", "      "},
@@ -25,7 +25,7 @@ TEST(TernRules, DocumentsAreNumbersZeroFilledOrTextAsTyped) {
   for (const auto& [typed, document] : cases) EXPECT_EQ(DocumentOf(typed), document) << typed;
 }
 
-TEST(TernRules, TypesByCodeAndTheSignTheyStoreWhateverIsTyped) {
+TEST(ReedRules, TypesByCodeAndTheSignTheyStoreWhateverIsTyped) {
   EXPECT_EQ(TypeOfCode("sa"), &Type("SA"));
   EXPECT_EQ(TypeOfCode(" pa"), &Type("PA"));
   EXPECT_EQ(TypeOfCode("XX"), nullptr);
@@ -47,7 +47,7 @@ TEST(TernRules, TypesByCodeAndTheSignTheyStoreWhateverIsTyped) {
   EXPECT_EQ(DefaultDescription(Type("SC")), "SER. CHG. ");
 }
 
-TEST(TernRules, DueDatesFollowTheTerms) {
+TEST(ReedRules, DueDatesFollowTheTerms) {
   struct Case {
     const char* date;
     int termsCode;
@@ -70,7 +70,7 @@ TEST(TernRules, DueDatesFollowTheTerms) {
         << c.date << " code " << c.termsCode;
 }
 
-TEST(TernRules, TheChecksOfAnEntryInScreenOrder) {
+TEST(ReedRules, TheChecksOfAnEntryInScreenOrder) {
   Entry good;
   good.type = &Type("SA");
   good.document = "000123";
@@ -127,7 +127,7 @@ Item ItemFor(const Customer& c, char letter, const char* date, double cents) {
   return item;
 }
 
-TEST(TernRules, ARegularCustomersFiguresAfterDebitsAndCredits) {
+TEST(ReedRules, ARegularCustomersFiguresAfterDebitsAndCredits) {
   const int run = Day("12/22/26");
   Customer c = testing::RegularCustomer();
   c = WithItem(c, ItemFor(c, 'S', "12/20/26", 10000), run, 30);
@@ -144,7 +144,7 @@ TEST(TernRules, ARegularCustomersFiguresAfterDebitsAndCredits) {
   EXPECT_EQ(c.currentActivity, 0);  // the ageing is a balance-forward customer's
 }
 
-TEST(TernRules, ABalanceForwardCustomersDebitsAgeAndCreditsPayTheOldestFirst) {
+TEST(ReedRules, ABalanceForwardCustomersDebitsAgeAndCreditsPayTheOldestFirst) {
   const int run = Day("12/22/26");
   const Customer start = testing::BalanceForwardCustomer();  // 100 / 50 / 0 / 150
   struct Debit {
@@ -188,4 +188,4 @@ TEST(TernRules, ABalanceForwardCustomersDebitsAgeAndCreditsPayTheOldestFirst) {
 }
 
 }  // namespace
-}  // namespace qm::tern
+}  // namespace qm::reed

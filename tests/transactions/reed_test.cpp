@@ -1,6 +1,6 @@
 // Transaction entry in-process: items posted with the customer's figures,
 // the entry screen, the refusals, the type list and the control report.
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::vector<std::string> Findings() {
   return CheckBooks(".", testing::kCompany);
 }
 
-TEST(TernProgram, ASaleAndAPaymentArePostedWithTheCustomersFigures) {
+TEST(ReedProgram, ASaleAndAPaymentArePostedWithTheCustomersFigures) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   const auto run = testing::RunEntry(kNoReport + "R00001{ENTER}" +
@@ -59,7 +59,7 @@ TEST(TernProgram, ASaleAndAPaymentArePostedWithTheCustomersFigures) {
   // next type.
   EXPECT_EQ(testing::ScreenLines(run.lastScreen()), testing::Expected(R"(
 
- TERN M4.20                     TRANSACTION ENTRY
+ REED M4.20                     TRANSACTION ENTRY
 
 
 
@@ -86,14 +86,14 @@ DESCRIPTION.......:
 )"));
 }
 
-TEST(TernProgram, TheEntryScreenAtTheAcceptPrompt) {
+TEST(ReedProgram, TheEntryScreenAtTheAcceptPrompt) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   const auto run = testing::RunEntry(
       kNoReport + "B00001{ENTER}ST{ENTER}4711{ENTER}{ENTER}{ENTER}12.5{ENTER}{ENTER}");
   EXPECT_EQ(testing::ScreenLines(run.lastScreen()), testing::Expected(R"(
 
- TERN M4.20                     TRANSACTION ENTRY
+ REED M4.20                     TRANSACTION ENTRY
 
 
 
@@ -121,7 +121,7 @@ ACCEPT (Y/N):   Y
   EXPECT_TRUE(ItemsOnFile().empty());
 }
 
-TEST(TernProgram, AnOpenCreditIsStoredNegativeUnderDocumentZero) {
+TEST(ReedProgram, AnOpenCreditIsStoredNegativeUnderDocumentZero) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   testing::RunEntry(kNoReport + "R00001{ENTER}" + EntryKeys("CR", "0", "", "12/31/26", "25"));
@@ -135,7 +135,7 @@ TEST(TernProgram, AnOpenCreditIsStoredNegativeUnderDocumentZero) {
   EXPECT_EQ(Findings(), std::vector<std::string>{});
 }
 
-TEST(TernProgram, ABalanceForwardCustomersAgeingStaysTheBalance) {
+TEST(ReedProgram, ABalanceForwardCustomersAgeingStaysTheBalance) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   testing::RunEntry(kNoReport + "B00001{ENTER}" + EntryKeys("SA", "9", "11/01/26", "", "80") +
@@ -154,7 +154,7 @@ TEST(TernProgram, ABalanceForwardCustomersAgeingStaysTheBalance) {
 
 // Each refusal shows its message, posts nothing and goes back to the field
 // to mend (or to the prompt) with the values typed.
-TEST(TernProgram, RefusalsPostNothing) {
+TEST(ReedProgram, RefusalsPostNothing) {
   struct Case {
     const char* what;
     std::string keys;
@@ -195,7 +195,7 @@ TEST(TernProgram, RefusalsPostNothing) {
   }
 }
 
-TEST(TernProgram, TheTypeComesFromTheListOnTheListKeyOrAnEmptyCode) {
+TEST(ReedProgram, TheTypeComesFromTheListOnTheListKeyOrAnEmptyCode) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   // ENTER on the empty code opens the list; ESC there asks again; the list
@@ -214,7 +214,7 @@ TEST(TernProgram, TheTypeComesFromTheListOnTheListKeyOrAnEmptyCode) {
   EXPECT_EQ(items[0].amount, -1200);
 }
 
-TEST(TernProgram, TheControlReportShowsTheItemAndTheFiguresItChanged) {
+TEST(ReedProgram, TheControlReportShowsTheItemAndTheFiguresItChanged) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   testing::RunEntry(kReport + "R00001{ENTER}" +
@@ -251,7 +251,7 @@ TEST(TernProgram, TheControlReportShowsTheItemAndTheFiguresItChanged) {
   EXPECT_EQ(lines.size(), 66u);
 }
 
-TEST(TernProgram, AFullTransactionFileTakesNoEntries) {
+TEST(ReedProgram, AFullTransactionFileTakesNoEntries) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany({}, 9);  // room for 11 items: full with fewer than 8 free
   for (int n = 0; n < 4; ++n) {

@@ -1,4 +1,4 @@
-// TERN, A/R transaction entry: the bookkeeper posts open items by hand (a
+// REED, A/R transaction entry: the bookkeeper posts open items by hand (a
 // sale, a payment, a credit, an adjustment, ...) to a customer. Each item is
 // added under its 13-character key (customer ID, document number, type
 // letter) together with the customer's running figures, in one posting, and
@@ -22,9 +22,9 @@
 
 namespace qm {
 
-void RunTern(Program& p);
+void RunReed(Program& p);
 
-namespace tern {
+namespace reed {
 
 // The first check an entry fails: the message and the screen field where
 // editing resumes.
@@ -94,5 +94,5 @@ constexpr int kAmount = 4;
 constexpr int kDescription = 5;
 }  // namespace screenfield
 
-}  // namespace tern
+}  // namespace reed
 }  // namespace qm

@@ -1,4 +1,4 @@
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
 #include <algorithm>
 #include <array>
@@ -15,11 +15,11 @@
 #include "shared/slots.h"
 #include "shared/start_up.h"
 #include "transactions/control_report.h"
-#include "transactions/tern_screens.h"
+#include "transactions/reed_screens.h"
 
 namespace qm {
 
-namespace tern {
+namespace reed {
 
 namespace {
 
@@ -30,9 +30,9 @@ constexpr int kTermsCodes = 5;
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT CUSTOMER >";
 
 // The working state of one run of transaction entry.
-struct Tern {
+struct Reed {
   Program& p;
-  explicit Tern(Program& program) : p(program) {}
+  explicit Reed(Program& program) : p(program) {}
 
   // Start-up values.
   bool forceControlReports = false;
@@ -51,11 +51,11 @@ struct Tern {
 
 enum class Step { kIdPrompt, kLookUp, kTypePrompt, kEdit, kAccept, kPost };
 
-FileSlot& Slot(Tern& t, int slot) {
+FileSlot& Slot(Reed& t, int slot) {
   return t.p.files.slot(static_cast<std::size_t>(slot));
 }
 
-const std::string& ScriptOf(const Tern& t, int number) {
+const std::string& ScriptOf(const Reed& t, int number) {
   return t.p.Script.at(static_cast<std::size_t>(number));
 }
 
@@ -66,13 +66,13 @@ std::string AsCustomerId(std::string text) {
 
 // A new entry for the customer: dated as the last one (the run date at
 // first), its other fields empty.
-Entry FreshEntry(const Tern& t) {
+Entry FreshEntry(const Reed& t) {
   Entry e;
   e.date = t.entry.date == kEmptyDate ? t.p.common.RunDay : t.entry.date;
   return e;
 }
 
-void StartEntry(Tern& t) {
+void StartEntry(Reed& t) {
   t.entry = FreshEntry(t);
   t.typedCode = "  ";
   t.dueByTerms = kEmptyDate;
@@ -80,7 +80,7 @@ void StartEntry(Tern& t) {
 
 // ---------------------------------------------------------------- start-up
 
-std::vector<DataFile> TakeStartValues(Tern& t, const StartRecords& records) {
+std::vector<DataFile> TakeStartValues(Reed& t, const StartRecords& records) {
   const std::string& ar = records.system;
   const std::string& company = t.p.common.CompanyId;
   t.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
@@ -93,7 +93,7 @@ std::vector<DataFile> TakeStartValues(Tern& t, const StartRecords& records) {
           {ItemFileName(dataPath, generation, company), ItemFileDescription(company)}};
 }
 
-void AskReportQuestions(Tern& t) {
+void AskReportQuestions(Reed& t) {
   Program& p = t.p;
   std::string& paper = p.Script.at(kPaperPrompt);
   if (!t.forceControlReports)
@@ -104,7 +104,7 @@ void AskReportQuestions(Tern& t) {
 
 // Run first thing in EndProgram: the report's end line, and the customer
 // handed to the next program (none when it is the main menu).
-void FinishTern(Tern& t) {
+void FinishReed(Reed& t) {
   Program& p = t.p;
   if (p.report.ControlReport && p.PrintingFlag == "Y") {
     try {
@@ -125,7 +125,7 @@ void FinishTern(Tern& t) {
 
 // ----------------------------------------------------------------- screens
 
-void ShowCustomer(Tern& t) {
+void ShowCustomer(Reed& t) {
   RunScreen(t.p, ScriptOf(t, kCustomerLabels));
   RunScreen(t.p, ScriptOf(t, kShowCustomer), CustomerVars(t.customer));
   if (IsBalanceForward(t.customer))
@@ -133,7 +133,7 @@ void ShowCustomer(Tern& t) {
   RunScreen(t.p, ScriptOf(t, kEntryLabels));
 }
 
-void ShowEntry(Tern& t) {
+void ShowEntry(Reed& t) {
   if (t.entry.type != nullptr)
     RunScreen(t.p, ScriptOf(t, kTypeName) + TypeNameShown(*t.entry.type) + "<>");
   RunScreen(t.p, ScriptOf(t, kShowEntry), EntryVars(t.entry));
@@ -142,7 +142,7 @@ void ShowEntry(Tern& t) {
 // ------------------------------------------------------------ the customer
 
 // The ID prompt; false when the cycle starts again.
-bool ReadCustomerId(Tern& t) {
+bool ReadCustomerId(Reed& t) {
   Program& p = t.p;
   std::string typed = t.id;
   AllowListKey(p.console);
@@ -162,7 +162,7 @@ bool ReadCustomerId(Tern& t) {
   return true;
 }
 
-Step LookUp(Tern& t) {
+Step LookUp(Reed& t) {
   Program& p = t.p;
   RunScreen(p, ScriptOf(t, kCustomerIdShown), {t.id});
   Slot(t, kCustomerSlot).KeyText = t.id;
@@ -181,7 +181,7 @@ Step LookUp(Tern& t) {
 
 // --------------------------------------------------------------- the entry
 
-const TransactionType* PickType(Tern& t) {
+const TransactionType* PickType(Reed& t) {
   const auto rows = TransactionTypeList();
   std::vector<std::string> list(rows.begin(), rows.end());
   const int result = ShowList(t.p, list);
@@ -190,7 +190,7 @@ const TransactionType* PickType(Tern& t) {
   return &TransactionTypes()[static_cast<std::size_t>(result - 1)];
 }
 
-void TakeType(Tern& t, const TransactionType& type) {
+void TakeType(Reed& t, const TransactionType& type) {
   Entry& e = t.entry;
   // A description that is still the old type's own follows the new type.
   if (IsBlank(e.description) || (e.type && e.description == DefaultDescription(*e.type)))
@@ -198,7 +198,7 @@ void TakeType(Tern& t, const TransactionType& type) {
   e.type = &type;
 }
 
-Step TypePrompt(Tern& t) {
+Step TypePrompt(Reed& t) {
   Program& p = t.p;
   ShowEntry(t);
   std::string& code = t.typedCode;
@@ -229,14 +229,14 @@ Step TypePrompt(Tern& t) {
   return Step::kEdit;
 }
 
-bool ItemOnFile(Tern& t, const std::string& key) {
+bool ItemOnFile(Reed& t, const std::string& key) {
   Slot(t, kItemSlot).KeyText = key;
   const int st = FindKey(t.p, kItemSlot, findmode::kExact);
   if (st != status::kKeyNotFound) RequireDone(t.p, st);
   return st == 0;
 }
 
-Step Edit(Tern& t) {
+Step Edit(Reed& t) {
   Program& p = t.p;
   Entry& e = t.entry;
   SetStartField(p.console, t.startField);
@@ -261,7 +261,7 @@ Step Edit(Tern& t) {
   return Step::kAccept;
 }
 
-Step Accept(Tern& t) {
+Step Accept(Reed& t) {
   Program& p = t.p;
   std::string answer;
   InputText(p, ScriptOf(t, kAccept), answer, 1, "YN");
@@ -279,7 +279,7 @@ Step Accept(Tern& t) {
 
 // The item and the customer's figures, in one posting. The customer is
 // read again inside it: what another user posted meanwhile is kept.
-Step Post(Tern& t) {
+Step Post(Reed& t) {
   Program& p = t.p;
   if (BeginPosting(p, {kCustomerSlot, kItemSlot}) == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);
@@ -334,7 +334,7 @@ Step Post(Tern& t) {
   return Step::kTypePrompt;
 }
 
-Step Run(Tern& t, Step step) {
+Step Run(Reed& t, Step step) {
   switch (step) {
     case Step::kIdPrompt:
       return ReadCustomerId(t) ? Step::kLookUp : Step::kIdPrompt;
@@ -486,13 +486,13 @@ Customer WithItem(Customer c, const Item& item, int runDay, int period) {
   return c;
 }
 
-}  // namespace tern
+}  // namespace reed
 
-void RunTern(Program& p) {
-  using namespace tern;
-  auto t = std::make_shared<Tern>(p);
+void RunReed(Program& p) {
+  using namespace reed;
+  auto t = std::make_shared<Reed>(p);
   FillScripts(p);
-  p.BeforeEnd = [t](Program&) { FinishTern(*t); };
+  p.BeforeEnd = [t](Program&) { FinishReed(*t); };
   StartUp(p, {.banner = kBanner,
               .readHeader = true,
               .systemKey = kArKey,

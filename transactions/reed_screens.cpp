@@ -1,6 +1,6 @@
-#include "transactions/tern_screens.h"
+#include "transactions/reed_screens.h"
 
-namespace qm::tern {
+namespace qm::reed {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr std::string_view kEntryLabelScript =
     "[M1101ZL]TRANSACTION TYPE..:[M1201Z]DOCUMENT NUMBER...:[M1301Z]TRANSACTION DATE..:"
     "[M1401Z]DUE DATE..........:[M1501Z]AMOUNT............:[M1601Z]DESCRIPTION.......:<>";
 constexpr std::string_view kEditEntryScript =
-    "[H]<A122106181D132108182D142108183Q152112184A162110185>";
+    "[H]<A122106191D132108192D142108193Q152112194A162110195>";
 constexpr std::string_view kShowEntryScript = "[H]<a122106d132108d142108q152112a162110!";
 
 // The display texts of a label script: what stands between its directive
@@ -59,11 +59,11 @@ void FillScripts(Program& p) {
   s[kShowCustomer] = kShowCustomerScript;
   s[kBalanceForward] = "[M0801]BALANCE FORWARD...:[H]<q082112!";
   s[kEntryLabels] = kEntryLabelScript;
-  s[kTypeEntry] = "[H]<C112102180>";
+  s[kTypeEntry] = "[H]<C112102190>";
   s[kTypeName] = "[M1121Z]";
   s[kEditEntry] = kEditEntryScript;
   s[kShowEntry] = kShowEntryScript;
-  s[kAccept] = "[M20011H]ACCEPT (Y/N):[H]<C001701186>";
+  s[kAccept] = "[M20011H]ACCEPT (Y/N):[H]<C001701196>";
   s[kClearPrompt] = "[M2001S50]<>";
 }
 
@@ -92,4 +92,4 @@ std::vector<FieldVar> EntryVars(Entry& e) {
   return {e.document, e.date, e.dueDate, e.amount, e.description};
 }
 
-}  // namespace qm::tern
+}  // namespace qm::reed

@@ -9,11 +9,11 @@
 namespace qm {
 namespace {
 
-TEST(TernSession, ASaleAndItsPaymentFromTheMenu) {
+TEST(ReedSession, ASaleAndItsPaymentFromTheMenu) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany();
   const testing::Session s = testing::RunSession(
-      "XY{ENTER}CE"     // company XY, the A/R menu, TRANSACTION ENTRY
+      "XY{ENTER}CG"     // company XY, the A/R menu, TRANSACTION ENTRY
       "{ENTER}{ENTER}"  // a control report, the paper set
       "R00001{ENTER}" +
       testing::EntryKeys("SA", "1001", "12/01/26", "", "250") +
@@ -22,7 +22,7 @@ TEST(TernSession, ASaleAndItsPaymentFromTheMenu) {
       + testing::EntryKeys("MD", "77", "", "", "5", "LATE FEE") +
       "{ESC}{ESC}");  // back to the A/R menu, where the keys end
   EXPECT_EQ(s.exitStatus, 3) << s.errors;
-  EXPECT_TRUE(testing::ScreenHas(s.lastScreen(), "E - TRANSACTION ENTRY")) << s.lastScreen();
+  EXPECT_TRUE(testing::ScreenHas(s.lastScreen(), "G - TRANSACTION ENTRY")) << s.lastScreen();
 
   const std::vector<Item> items = testing::ItemsOnFile();
   ASSERT_EQ(items.size(), 3u);

@@ -10,11 +10,11 @@
 #include "console/console.h"
 #include "files/customer.h"
 #include "shared/frame.h"
-#include "transactions/tern.h"
+#include "transactions/reed.h"
 
-namespace qm::tern {
+namespace qm::reed {
 
-constexpr std::string_view kBanner = "[W06M0101H]TERN M4.20[M0012S45M00@@]";
+constexpr std::string_view kBanner = "[W06M0101H]REED M4.20[M0012S45M00@@]";
 
 // Script numbers.
 constexpr int kControlReportQuestion = 1;
@@ -58,4 +58,4 @@ std::vector<FieldVar> CustomerVars(Customer& c);
 // The field variables of the entry screen in field order.
 std::vector<FieldVar> EntryVars(Entry& e);
 
-}  // namespace qm::tern
+}  // namespace qm::reed
