@@ -20,7 +20,10 @@
 #include "files/gl_transfer.h"
 #include "files/keyed.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
+#include "invoicing/wisp.h"
 #include "shared/convert.h"
+#include "shared/install.h"
 #include "transactions/reed.h"
 
 namespace qm {
@@ -61,6 +64,8 @@ std::string EmptyRecord(const RecordLayout& layout) {
 std::vector<std::string> DemoFiles() {
   std::vector<std::string> files{CompanyFileName(kCompany), WorksheetFileName(kCompany)};
   for (const InstallFile& f : kInstallFiles) files.push_back(InstallFileName(f, "", 0, kCompany));
+  for (const wisp::InvoicingFile& f : wisp::kInvoicingFiles)
+    files.push_back(wisp::InvoicingFileName(f, "", kCompany));
   files.push_back(ApVendorFileName(kApPath, kGeneration, kCompany));
   files.push_back(ApTransactionFileName(kApPath, kGeneration, kCompany));
   files.push_back(ApAutoFileName(kApPath, kGeneration, kCompany));
@@ -100,6 +105,7 @@ std::string CompanyHeader() {
   std::string header;
   Require(BuildCompanyHeader(f, header), "the company header");
   SetModuleFlag(header, "AR", 'Y');
+  SetModuleFlag(header, "SI", 'Y');
   SetModuleFlag(header, "AP", 'Y');  // kept outside this system: its files are here
   return header;
 }
@@ -114,6 +120,13 @@ std::string ArSystemRecord() {
   o.startingNumber = 5001;  // after the demo's own invoices
   std::string record;
   Require(NewArRecord("", kCounts, o, AmountForm{}, record), "the A/R system record");
+  // The Invoicing files' sizes, as the Invoicing installation stores them.
+  RecordPuts put{record};
+  for (const wisp::InvoicingFile& f : wisp::kInvoicingFiles) {
+    put.Amount(*f.size, f.defaultCount);
+    if (f.multiplierField != nullptr) put.Amount(*f.multiplierField, f.multiplier);
+  }
+  Require(put.status, "the A/R system record");
   return record;
 }
 
@@ -130,12 +143,28 @@ std::string ApSystemRecord() {
 
 // ---------------------------------------------------------------- reference data
 
+// The sales tax codes, with their state, county and city rates in percent.
+struct TaxCode {
+  int code;
+  const char* description;
+  std::array<double, kSalesTaxKinds> rates;
+};
+constexpr std::array<TaxCode, 4> kTaxCodes = {{{0, "NO SALES TAX", {0, 0, 0}},
+                                               {5, "STATE", {5, 0, 0}},
+                                               {6, "STATE AND COUNTY", {5, 1, 0}},
+                                               {7, "STATE, COUNTY AND CITY", {5, 1, 0.5}}}};
+
 Records SalesTaxRecords() {
   Records records;
-  for (const int code : {0, 5, 10}) {
+  for (const TaxCode& t : kTaxCodes) {
     std::string record(kSalesTaxRecordLength, ' ');
-    Require(PutInt(record, taxfield::kCode, code), "a sales tax record");
-    records.emplace_back(SalesTaxKey(code), record);
+    RecordPuts put{record};
+    put.Int(taxfield::kCode, t.code);
+    put.Text(taxfield::kDescription, t.description);
+    for (int i = 0; i < kSalesTaxKinds; ++i)
+      put.Amount(taxfield::kRate, t.rates[static_cast<std::size_t>(i)], i);
+    Require(put.status, "a sales tax record");
+    records.emplace_back(SalesTaxKey(t.code), record);
   }
   return records;
 }
@@ -196,6 +225,10 @@ double Cents(int n, int salt, int low, int high) {
   return low * 100 + (n * 7919 + salt * 104729) % span;
 }
 
+const TaxCode& TaxCodeOf(int n) {
+  return kTaxCodes[static_cast<std::size_t>(n % 4)];
+}
+
 // The open items of customer n, oldest first: one to three invoices with
 // their sales tax and freight, payments, returns, credits, adjustments,
 // miscellaneous debits and credits, a service charge and an open credit,
@@ -221,10 +254,13 @@ std::vector<Item> ItemsOf(int n, const std::string& id, int runDay, int& invoice
     const std::string doc = Digits(invoice++, 6);
     const int age = kDays - 1 - (n % 7) - 30 * k;
     const double sale = Cents(n, k, 40, 1500);
-    // The taxes and the freight first: the sale is the customer's last debit.
-    if (n % 2 == 1) add(doc, 'X', age, RoundCents(sale * 0.05 / 100), "STATE TAX");
-    if (n % 5 == 1) add(doc, 'Y', age, RoundCents(sale * 0.01 / 100), "COUNTY TAX");
-    if (n % 5 == 2) add(doc, 'Z', age, RoundCents(sale * 0.005 / 100), "CITY TAX");
+    // The taxes of the customer's code and the freight first: the sale is
+    // the customer's last debit.
+    const auto& rates = TaxCodeOf(n).rates;
+    const char* taxes[] = {"STATE TAX", "COUNTY TAX", "CITY TAX"};
+    for (std::size_t t = 0; t < rates.size(); ++t)
+      if (rates[t] > 0)
+        add(doc, static_cast<char>('X' + t), age, RoundCents(sale * rates[t] / 10000), taxes[t]);
     if (k == 0 && n % 3 != 1) add(doc, 'F', age, Cents(n, 7, 8, 60), "FREIGHT");
     add(doc, 'S', age, sale, "SALE");
     if (k == 0 && n % 4 != 3) add(doc, 'P', age - 25, std::floor(sale / 200) * 100, "PAYMENT");
@@ -254,7 +290,7 @@ DemoCustomer MakeCustomer(int n, int runDay, int& invoice) {
   c.telephone = FixedWidth("603-555-" + Digits(1000 + n * 37, 4), 12);
   c.serviceChargeCode = n % 4;
   c.termsCode = n % 5;
-  c.salesTaxCode = n % 2 == 1 ? 5 : (n % 4 == 0 ? 10 : 0);
+  c.salesTaxCode = TaxCodeOf(n).code;
   c.creditLimit = 100000 * (1 + n % 5);
   c.discountPercent = n % 3 == 0 ? 200 : 0;
   if (n % 3 == 2) {
@@ -303,6 +339,49 @@ void MakeCustomers(int runDay) {
   }
   AddRecords(CustomerFileName("", kGeneration, kCompany), customers);
   AddRecords(ItemFileName("", kGeneration, kCompany), items);
+}
+
+// ---------------------------------------------------------------- service items
+
+Records ServiceItemRecords() {
+  struct Service {
+    const char* code;
+    const char* unit;
+    double cost;
+    double price;
+    const char* taxable;
+    std::array<const char*, 2> lines;
+  };
+  const Service services[] = {
+      {"CONSULT-HR", "HR", 4000, 9500, "E", {"CONSULTING, PER HOUR", ""}},
+      {"DELIVERY", "EA", 1500, 3500, "T", {"LOCAL DELIVERY", "WITHIN 25 MILES"}},
+      {"INSTALL-STD", "EA", 12000, 24900, "T", {"STANDARD INSTALLATION", "PARTS NOT INCLUDED"}},
+      {"LABOR-HR", "HR", 3000, 6500, "T", {"SHOP LABOR, PER HOUR", ""}},
+      {"MAINT-MONTH",
+       "MO",
+       5000,
+       12000,
+       "E",
+       {"MONTHLY MAINTENANCE CONTRACT", "ONE VISIT A MONTH"}},
+      {"REPAIR-MINOR", "EA", 2500, 7500, "T", {"MINOR REPAIR", ""}},
+      {"SITE-VISIT", "EA", 2000, 6000, "E", {"SITE VISIT AND ESTIMATE", ""}},
+      {"TRAINING-DAY", "DY", 30000, 80000, "E", {"ON-SITE TRAINING, PER DAY", "UP TO 8 PEOPLE"}},
+  };
+  Records records;
+  for (const Service& v : services) {
+    ServiceItem item;
+    item.code = FixedWidth(v.code, kServiceCodeLength);
+    item.unitOfMeasure = v.unit;
+    item.cost = v.cost;
+    item.price = v.price;
+    item.taxable = v.taxable;
+    for (std::size_t i = 0; i < v.lines.size(); ++i)
+      item.description[i] = FixedWidth(v.lines[i], kServiceDescriptionWidth);
+    std::string record = NewServiceItemRecord();
+    Require(EncodeServiceItem(record, item), std::string("service item ") + v.code);
+    records.emplace_back(item.code, record);
+  }
+  return records;
 }
 
 // ---------------------------------------------------------------- A/P
@@ -391,7 +470,12 @@ void Build(const std::string& runDate, int runDay) {
   AddRecords(CompanyFileName(kCompany), {{std::string(kCompanyHeaderKey), CompanyHeader()},
                                          {std::string(kArKey), ArSystemRecord()},
                                          {std::string(kApKey), ApSystemRecord()}});
+  for (const wisp::InvoicingFile& f : wisp::kInvoicingFiles)
+    CreateKeyedFile(wisp::InvoicingFileName(f, "", kCompany), runDate, wisp::kInvoicingRecordLength,
+                    FileBlocks(wisp::SpaceBytesPerRecord(f), f.defaultCount),
+                    std::string(f.description) + " FILE - CREATED " + runDate);
   AddRecords(SalesTaxFileName("", kCompany), SalesTaxRecords());
+  AddRecords(ServiceItemFileName("", kCompany), ServiceItemRecords());
   AddRecords(GlDistributionFileName("", kCompany), GlDistributionRecords());
   MakeCustomers(runDay);
 

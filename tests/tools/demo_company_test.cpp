@@ -12,9 +12,11 @@
 #include "console/dates.h"
 #include "customers/birk.h"
 #include "files/ar_item.h"
+#include "files/company.h"
 #include "files/customer.h"
 #include "files/gl_distribution.h"
 #include "files/sales_tax.h"
+#include "files/service_item.h"
 #include "menu/menu_file.h"
 #include "tests/support/testing.h"
 #include "tools/books_check.h"
@@ -71,8 +73,12 @@ TEST(DemoCompany, HoldsBothKindsOfCustomersEveryKindOfItemAndSoundBooks) {
   EXPECT_EQ(std::string(letters.begin(), letters.end()), "ABCEFPRSVXYZ");
   EXPECT_TRUE(openCredit);
   EXPECT_EQ(Keys(GlDistributionFileName("", kDm)), (std::vector<std::string>{"V", "X", "Y", "Z"}));
-  EXPECT_EQ(taxCodes, (std::vector<std::string>{"000", "005", "010"}));
+  EXPECT_EQ(taxCodes, (std::vector<std::string>{"000", "005", "006", "007"}));
+  EXPECT_EQ(testing::ReadAllRecords(ServiceItemFileName("", kDm)).size(), 8u);
   EXPECT_EQ(testing::ReadAllRecords("ap/APMST000.DDM").size(), 5u);
+  const std::string header = testing::ReadKeyedRecord(CompanyFileName(kDm), "CO");
+  for (const char* module : {"AR", "SI", "AP"})
+    EXPECT_EQ(ModuleFlag(header, module), 'Y') << module;
 }
 
 TEST(DemoCompany, RefusesADirectoryThatHoldsACompanyOrTheDemosFiles) {
@@ -117,9 +123,18 @@ TEST(DemoCompany, RefusesADirectoryThatHoldsACompanyOrTheDemosFiles) {
 const std::map<std::string, std::string> kProgramWork = {
     {"GOWN8.OVL", "{ENTER}{ESC}{ESC}"},  // the options shown, left as they are
     {"BIRK8.OVL", "N{ENTER}ACME01{ENTER}{ESC}{ESC}"},
+    // A trial run over every customer, its report printed.
+    {"MOSS8.OVL", "{ENTER}{ENTER}{ENTER}{ENTER}T{ENTER}N{ENTER}"},
+    // Every customer's open credits applied, without review.
+    {"KELP8.OVL", "N{ENTER}AA{ENTER}"},
     {"REED8.OVL",
      "N{ENTER}ACME01{ENTER}PA{ENTER}1002{ENTER}{ENTER}{ENTER}10{ENTER}{ENTER}Y{ENTER}"
      "{ESC}{ESC}"},
+    // The listing of the service items, then one of them shown.
+    {"PLUM8.OVL", "Y{ENTER}{ENTER}N{ENTER}N{ENTER}LABOR-HR{ENTER}{ESC}{ESC}{ESC}"},
+    // An invoice begun for a customer in the second half, then left.
+    {"JADE8.OVL", "I{ENTER}{ENTER}{ENTER}ACME01{ENTER}{ESC}{ESC}{ESC}"},
+    {"CORK8.OVL", "I{ENTER}{ENTER}{ENTER}ACME01{ENTER}{ESC}{ESC}{ESC}"},
     {"WREN8.OVL", "{ENTER}{ENTER}"},  // the register printed, not again
 };
 
@@ -169,7 +184,12 @@ TEST(DemoCompany, OpensAtTheMainMenuAndEveryProgramOfItsMenusRuns) {
       ++ran;
     }
   }
-  EXPECT_GE(ran, 4);
+  EXPECT_GE(ran, 9);
+  // The reports of the runs: the trial service charges, the service items,
+  // the check register.
+  const std::string printed = testing::ReadWholeFile("PRINTER.TXT");
+  for (const char* report : {"TRIAL RUN", "SERVICE LISTING", "TOTAL CHECKS WRITTEN"})
+    EXPECT_NE(printed.find(report), std::string::npos) << report;
   EXPECT_NE(testing::ReadKeyedRecord("demo/ARTRN000.DDM", "ACME01001002P"), "");  // posted
   EXPECT_EQ(CheckBooks("demo", kDm), std::vector<std::string>{});
 }
