@@ -89,7 +89,7 @@ void AddRecords(const std::string& file, const Records& records) {
     std::string k = key;
     k.resize(kMaxKeyLength, ' ');
     RecPtr ptr = 0;
-    Require(AddKey(fs, handle, 1, k, ptr, record), "cannot add " + key + " to " + file);
+    Require(AddKey(fs, handle, 1, k, ptr, record), (("cannot add " + key) += " to ") += file);
   }
   Require(CloseFile(fs, handle), "cannot close " + file);
 }
@@ -235,8 +235,8 @@ const TaxCode& TaxCodeOf(int n) {
 // the kinds spread over the customers so that every one occurs.
 std::vector<Item> ItemsOf(int n, const std::string& id, int runDay, int& invoice) {
   std::vector<Item> items;
-  auto add = [&](std::string document, char letter, int age, double cents,
-                 std::string description) {
+  auto add = [&](const std::string& document, char letter, int age, double cents,
+                 const std::string& description) {
     Item item;
     item.customerId = id;
     item.document = FixedWidth(document, kItemDocumentLength);
@@ -260,11 +260,13 @@ std::vector<Item> ItemsOf(int n, const std::string& id, int runDay, int& invoice
     const char* taxes[] = {"STATE TAX", "COUNTY TAX", "CITY TAX"};
     for (std::size_t t = 0; t < rates.size(); ++t)
       if (rates[t] > 0)
-        add(doc, static_cast<char>('X' + t), age, RoundCents(sale * rates[t] / 10000), taxes[t]);
+        add(doc, static_cast<char>('X' + t), age,
+            static_cast<double>(RoundCents(sale * rates[t] / 10000)), taxes[t]);
     if (k == 0 && n % 3 != 1) add(doc, 'F', age, Cents(n, 7, 8, 60), "FREIGHT");
     add(doc, 'S', age, sale, "SALE");
     if (k == 0 && n % 4 != 3) add(doc, 'P', age - 25, std::floor(sale / 200) * 100, "PAYMENT");
-    if (k == 1 && n % 5 == 0) add(doc, 'R', age - 5, RoundCents(sale * 0.1 / 100), "RETURN");
+    if (k == 1 && n % 5 == 0)
+      add(doc, 'R', age - 5, static_cast<double>(RoundCents(sale * 0.1 / 100)), "RETURN");
     if (k == 0 && n % 7 == 3) add(doc, 'C', age - 10, Cents(n, 3, 5, 40), "CREDIT");
     if (k == 0 && n % 4 == 1) add(doc, 'A', age - 12, Cents(n, 4, 1, 9), "ADJUSTMENT");
     if (k == 0 && n % 6 == 2) add(doc, 'B', age - 3, Cents(n, 5, 10, 30), "MISC DEBIT");
@@ -489,6 +491,15 @@ void Build(const std::string& runDate, int runDay) {
   MakeApData(runDay);
 }
 
+// The refusal of a directory that holds what the demo cannot stand beside.
+std::string Refused(const std::string& dir, const std::string& holding) {
+  std::string why = dir;
+  why += " already holds ";
+  why += holding;
+  why += "; the demo needs a new or empty directory";
+  return why;
+}
+
 }  // namespace
 
 std::string DemoRefusal(const std::string& dir) {
@@ -497,13 +508,10 @@ std::string DemoRefusal(const std::string& dir) {
   if (!fs::is_directory(dir, ec)) return dir + " is not a directory";
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("COMPANY.D"))
-      return dir + " already holds a company (" + name +
-             "); the demo needs a new or empty directory";
+    if (name.starts_with("COMPANY.D")) return Refused(dir, "a company (" + name + ")");
   }
   for (const std::string& file : DemoFiles())
-    if (fs::exists(fs::symlink_status(fs::path(dir) / file, ec)))
-      return dir + " already holds " + file + "; the demo needs a new or empty directory";
+    if (fs::exists(fs::symlink_status(fs::path(dir) / file, ec))) return Refused(dir, file);
   return "";
 }
 
