@@ -1,6 +1,7 @@
 // Transaction entry killed at random moments while a bookkeeper posts a
 // batch of items: the books check finds nothing wrong afterwards, every item
-// on file has its customer's figures and no figure lacks its item.
+// on file has its customer's figures and no figure lacks its item. And two
+// bookkeepers posting to the same customers at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,15 +40,19 @@ void MakeBatchCompany() {
   }
 }
 
-// The batch: for each customer sales and tax, a payment, a credit.
-std::string BatchKeys() {
+// The batch: for each of the first `customers` customers, `rounds` times a
+// sale with its tax and freight, a payment, a credit and a miscellaneous
+// debit, each round on a document of its own from firstDocument on.
+std::string BatchKeys(int firstDocument = 100, int customers = kCustomers, int rounds = 1) {
   std::string keys = "XY{ENTER}CGN{ENTER}";
-  for (int n = 1; n <= kCustomers; ++n) {
+  for (int n = 1; n <= customers; ++n) {
     keys += CustomerId(n) + "{ENTER}";
     const char* types[kEntriesEach] = {"SA", "ST", "FR", "PA", "CR", "MD"};
-    for (int e = 0; e < kEntriesEach; ++e)
-      keys += EntryKeys(types[e], std::to_string(100 + n), "12/0" + std::to_string(e + 1) + "/26",
-                        "", std::to_string(10 * n + e + 1));
+    for (int r = 0; r < rounds; ++r)
+      for (int e = 0; e < kEntriesEach; ++e)
+        keys +=
+            EntryKeys(types[e], std::to_string(firstDocument + n * rounds + r),
+                      "12/0" + std::to_string(e + 1) + "/26", "", std::to_string(10 * n + e + 1));
     keys += "{ESC}";
   }
   return keys + "{ESC}";
@@ -134,6 +139,39 @@ TEST(ReedCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
   }
   // The kills fell inside the batch, not only before or after it.
   EXPECT_GE(partial, kTrials / 4);
+}
+
+// Two bookkeepers post to the same two customers at the same moment, many
+// items each: each posting reads the customer afresh, so no figure of the
+// other's is lost.
+TEST(ReedCrash, TwoUsersPostingToTheSameCustomersLoseNothing) {
+  ScopedDataDir top;
+  MakeBatchCompany();
+  fs::create_directories("first");
+  fs::create_directories("second");
+  // Each run keeps its keys and screens in a directory of its own; both work
+  // on the company in the current directory.
+  constexpr int kBusyCustomers = 2;
+  constexpr int kRounds = 8;
+  auto start = [&](const std::string& own, int firstDocument) {
+    WriteWholeFile(own + "/run.keys", BatchKeys(firstDocument, kBusyCustomers, kRounds));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (!std::freopen((own + "/run.errors").c_str(), "w", stderr)) ::_exit(127);
+      const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
+      ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys",
+              (own + "/run.keys").c_str(), "--screens", (own + "/run.screens").c_str(), "--printer",
+              (own + "/PRINTER.TXT").c_str(), nullptr);
+      ::_exit(127);
+    }
+    return pid;
+  };
+  const pid_t first = start("first", 100);
+  const pid_t second = start("second", 500);
+  EXPECT_EQ(Finish(first), 3) << ReadWholeFile("first/run.errors");
+  EXPECT_EQ(Finish(second), 3) << ReadWholeFile("second/run.errors");
+  EXPECT_EQ(CheckFigures("."), 2u * kBusyCustomers * kRounds * kEntriesEach);
+  EXPECT_EQ(CheckBooks(".", kCompany), std::vector<std::string>{});
 }
 
 }  // namespace
