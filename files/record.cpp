@@ -1,5 +1,6 @@
 #include "files/record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -115,6 +116,13 @@ const RecordField* FindField(const RecordLayout& layout, std::string_view name) 
   for (const RecordField& f : layout.fields)
     if (f.name == name) return &f;
   return nullptr;
+}
+
+int FieldsExtent(const RecordLayout& layout) {
+  int extent = 0;
+  for (const RecordField& f : layout.fields)
+    extent = std::max(extent, FieldPosition(f, f.occurs - 1) + f.width - 1);
+  return extent;
 }
 
 const RecordLayout* FindRecordLayout(std::string_view name) {

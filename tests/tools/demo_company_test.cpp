@@ -125,6 +125,9 @@ const std::map<std::string, std::string> kProgramWork = {
     {"BIRK8.OVL", "N{ENTER}ACME01{ENTER}{ESC}{ESC}"},
     // A trial run over every customer, its report printed.
     {"MOSS8.OVL", "{ENTER}{ENTER}{ENTER}{ENTER}T{ENTER}N{ENTER}"},
+    // A tax code and a distribution code shown, left as they are.
+    {"TERN8.OVL", "N{ENTER}7{ENTER}{ESC}{ESC}"},
+    {"LARK8.OVL", "N{ENTER}X{ENTER}{ESC}{ESC}"},
     // Every customer's open credits applied, without review.
     {"KELP8.OVL", "N{ENTER}AA{ENTER}"},
     {"REED8.OVL",
@@ -184,7 +187,7 @@ TEST(DemoCompany, OpensAtTheMainMenuAndEveryProgramOfItsMenusRuns) {
       ++ran;
     }
   }
-  EXPECT_GE(ran, 9);
+  EXPECT_GE(ran, 11);
   // The reports of the runs: the trial service charges, the service items,
   // the check register.
   const std::string printed = testing::ReadWholeFile("PRINTER.TXT");
