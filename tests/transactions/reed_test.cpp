@@ -251,6 +251,28 @@ TEST(ReedProgram, TheControlReportShowsTheItemAndTheFiguresItChanged) {
   EXPECT_EQ(lines.size(), 66u);
 }
 
+// The customer handed over by customer maintenance is the first one shown;
+// the customer worked on goes on to the next program, not to the menu.
+TEST(ReedProgram, StartsOnThePassedCustomerAndPassesItOn) {
+  for (const bool toMenu : {false, true}) {
+    SCOPED_TRACE(toMenu ? "to the menu" : "to the next program");
+    testing::ScopedDataDir dir;
+    testing::MakeEntryCompany();
+    testing::WriteWholeFile("system/BIRK8.OVL", "");
+    const auto run =
+        testing::RunEntry(kNoReport + (toMenu ? "{ESC}{ESC}" : "{ESC}{F3}{ENTER}"), [](Program& p) {
+          p.common.PassedCustomerId = "B00001";
+          p.common.NextProgramFile(1) = "BIRK8.OVL";
+          p.common.NextProgramTitle(1) = "A - CUSTOMER MAINTENANCE";
+        });
+    const auto screens = run.screenList();
+    ASSERT_GE(screens.size(), 3u);  // the report question, N typed, the customer
+    EXPECT_TRUE(testing::ScreenHas(screens[2], "CUSTOMER NAME.....: BAYVIEW MARINA")) << screens[2];
+    EXPECT_EQ(run.outcome.next, toMenu ? "HALL8.OVL" : "BIRK8.OVL");
+    EXPECT_EQ(run.p.common.PassedCustomerId, toMenu ? "" : "B00001");
+  }
+}
+
 TEST(ReedProgram, AFullTransactionFileTakesNoEntries) {
   testing::ScopedDataDir dir;
   testing::MakeEntryCompany({}, 9);  // room for 11 items: full with fewer than 8 free
