@@ -97,8 +97,9 @@ void AskReportQuestions(Birk& b) {
   std::string& paper = p.Script.at(kPaperPrompt);
   if (!b.forceControlReports)
     paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
+      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
 }
 
 // Run first thing in EndProgram: the report's end line and the customer ID
@@ -264,8 +265,10 @@ DeleteEnd DeleteCustomer(Birk& b) {
     return DeleteEnd::kBackToAccept;
   }
   const int sure = AskYesNo(p, ScriptOf(b, kDeleteQuestion), 0);
+  // Clearing the question runs a script of its own, which resets KeyCode.
+  const bool escaped = p.KeyCode > 1;
   RunScreen(p, ScriptOf(b, kClearPrompt));
-  if (p.KeyCode > 1) return DeleteEnd::kBackToAccept;
+  if (escaped) return DeleteEnd::kBackToAccept;
   if (!sure) return DeleteEnd::kDone;
   // The balances were checked on the record as shown; it is deleted only if
   // nobody has changed it since.
@@ -359,6 +362,7 @@ bool ReadCustomerId(Birk& b) {
   Program& p = b.p;
   std::string typed = b.id;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);
   InputText(p, ScriptOf(b, kCustomerIdEntry), typed, kCustomerIdLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

@@ -23,6 +23,9 @@ constexpr std::string_view kAddOfferBox = "081018052075<>";
 constexpr std::string_view kAddOffer =
     "[W08][M0101KBH]COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N):[H]<Y005301>";
 constexpr std::string_view kMainMenuMissing = "MAIN SYSTEM MENU NOT FOUND";
+// Row 20 of the work area, where the program before left its end line.
+constexpr std::string_view kEraseEndLine = "[M2001K]<>";
+constexpr std::string_view kLastReportLine = "[M2001]";
 
 constexpr std::string_view kPasswordBox = "080219012130<>";
 constexpr std::string_view kPasswordPrompt = "[W08][M0101ZH]ENTER PASSWORD:[H]<I001708>";

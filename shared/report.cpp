@@ -325,12 +325,13 @@ void PrintEndOfReport(Program& p) {
 }
 
 void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
-                      const std::function<void()>& onEscape) {
+                      const std::function<void()>& onEscape, const OfferedKeys& escapeKeys) {
   for (;;) {
     if (forced) {
       p.report.ControlReport = true;
     } else {
       int answer = -1;
+      OfferKeys(p.console, escapeKeys);
       RunScreen(p, question, {answer});
       if (p.KeyCode > 1) {
         onEscape();
@@ -340,6 +341,7 @@ void AskControlReport(Program& p, bool forced, std::string_view question, std::s
       if (!p.report.ControlReport) return;
     }
     std::string enter;
+    if (forced) OfferKeys(p.console, escapeKeys);
     InputText(p, paper, enter, 1);
     if (p.KeyCode <= 1) return;
     if (forced) onEscape();

@@ -66,9 +66,10 @@ std::string Centred(std::string_view text, int width);
 // The control-report questions. forced: the option FORCE CONTROL REPORTS.
 // question: the PRINT CONTROL REPORT script; paper: the SET PAPER script.
 // onEscape runs when ESC is pressed at the question (or at the paper prompt of
-// a forced report); when it returns, the question is asked again.
+// a forced report); when it returns, the question is asked again. escapeKeys
+// are the keys onEscape answers, for the key legend of those prompts.
 // Returns with report.ControlReport set as answered.
 void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
-                      const std::function<void()>& onEscape);
+                      const std::function<void()>& onEscape, const OfferedKeys& escapeKeys = {});
 
 }  // namespace qm

@@ -98,8 +98,9 @@ void AskReportQuestions(Reed& t) {
   std::string& paper = p.Script.at(kPaperPrompt);
   if (!t.forceControlReports)
     paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, t.forceControlReports, ScriptOf(t, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, t.forceControlReports, ScriptOf(t, kControlReportQuestion), paper,
+      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
 }
 
 // Run first thing in EndProgram: the report's end line, and the customer
@@ -146,6 +147,7 @@ bool ReadCustomerId(Reed& t) {
   Program& p = t.p;
   std::string typed = t.id;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);  // the program's first prompt
   InputText(p, ScriptOf(t, kCustomerIdEntry), typed, kCustomerIdLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

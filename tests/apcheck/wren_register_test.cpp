@@ -284,7 +284,7 @@ RE-PRINT CHECK REGISTER (Y/N): N
 
 
 
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu
+ ENTER=Continue  ESC=Back
 )"));
 }
 

@@ -80,7 +80,7 @@ USED FOR..........: SERVICE CHARGES
 
 
 ACCEPT (Y/N):   Y (D=DELETE)
- Y accepts the screen, N changes it again; D deletes the record.)"));
+ Y accepts the screen, N changes it again; D deletes the record.       ESC=Back)"));
 }
 
 TEST(ReferenceEndToEnd, ATaxCodeAddedIsOneCustomerMaintenanceTakes) {
@@ -123,7 +123,7 @@ CITY TAX RATE....:      0.00      NOT SET UP - DISTRIBUTION CODE Z
 
 
 ACCEPT (Y/N):   Y (D=DELETE)
- Y accepts the screen, N changes it again; D deletes the record.)"));
+ Y accepts the screen, N changes it again; D deletes the record.       ESC=Back)"));
 }
 
 // Two users adding the same new code at the same moment: both are told it is

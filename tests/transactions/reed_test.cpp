@@ -82,7 +82,7 @@ DESCRIPTION.......:
 
 
 
- ENTER=Next field  F2=List  ESC=Back  F3=Select program  F10=Main menu
+ ENTER=Continue  F2=List  ESC=Back
 )"));
 }
 
@@ -116,7 +116,7 @@ DESCRIPTION.......: STATE SALE
 
 
 ACCEPT (Y/N):   Y
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu
+ ENTER=Continue  ESC=Back
 )"));
   EXPECT_TRUE(ItemsOnFile().empty());
 }
