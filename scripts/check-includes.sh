@@ -25,7 +25,7 @@ level_of() {
     shared/*) echo 4 ;;
     menu/* | arsetup/* | fileutil/* | customers/* | servicecharges/* | invoicing/* | credits/* | \
       reference/* | utilities/* | \
-      apcheck/*) echo 5 ;;
+      apcheck/* | transactions/*) echo 5 ;;
     tools/* | print/main.cpp) echo 6 ;;
     *) echo 9 ;;
   esac
@@ -39,7 +39,7 @@ report() {
 
 dirs=()
 for d in shared console files print menu arsetup fileutil customers servicecharges invoicing \
-  credits apcheck reference utilities tools; do
+  credits apcheck reference utilities transactions tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 
