@@ -314,6 +314,28 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   return session;
 }
 
+pid_t StartRunInGroup(const std::string& dir, const std::string& keys) {
+  WriteWholeFile(dir + "/run.keys", keys);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (!std::freopen("run.errors", "w", stderr)) ::_exit(127);
+    const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
+    ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys",
+            "run.keys", "--screens", "run.screens", "--printer", "PRINTER.TXT", nullptr);
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);
+  return pid;
+}
+
+int WaitForRun(pid_t pid) {
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
 ToolRun RunKeyfile(const std::string& args) {
   const std::string command =
       "'" + std::string(QM_BUILD_DIR) + "/keyfile' " + args + " >out.txt 2>err.txt </dev/null";

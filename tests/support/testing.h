@@ -3,6 +3,8 @@
 // stand-in system directory, and whole runs of the real system.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,6 +158,13 @@ struct Session {
 // commandPrefix goes before the launcher's name (another user: "setpriv ...").
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
                    const std::string& commandPrefix = "");
+
+// A whole run of the real system on the data directory `dir`, started in a
+// process group of its own (so that a test can kill it with its programs):
+// its keys in dir/run.keys, its screens in run.screens, standard error in
+// run.errors. WaitForRun returns its exit status, -1 when it was killed.
+pid_t StartRunInGroup(const std::string& dir, const std::string& keys);
+int WaitForRun(pid_t pid);
 
 // The keyfile tool run as a user runs it, in the current directory, with the
 // arguments as a shell reads them: its exit status and what it wrote (kept
