@@ -13,6 +13,7 @@
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "shared/convert.h"
+#include "shared/install.h"
 #include "shared/messages.h"
 #include "shared/slots.h"
 #include "shared/start_up.h"
@@ -132,18 +133,7 @@ bool AskDataPath(Program& p, InstallState& s) {
     if (Escaped(p)) return false;
     preset.clear();  // a path refused is asked for again from an empty field
     const std::string path = DataPathPrefix(typed);
-    // The trailing "/" must still fit the 30 characters of the record.
-    const int st = path.size() > kDataPathWidth ? status::kNotFound : CheckDirectory(path);
-    if (st >= status::kPathNotFound) {
-      if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", kCreatePathQuestion)) continue;
-      if (MakeDirectory(path) != 0) {
-        ShowMessage(p, p.common.BadPathText);
-        continue;
-      }
-    } else if (st != 0) {
-      ShowMessage(p, p.common.BadPathText);
-      continue;
-    }
+    if (!DataDirectoryReady(p, path, kCreatePathQuestion)) continue;
     s.dataPath = path;
     std::string shown = path;
     RunScreen(p, kPathShown, {shown});

@@ -120,6 +120,10 @@ CompanyHeaderFields CompanyHeaderFieldsOf(std::string_view header) {
   return f;
 }
 
+int GlAccountDigits(std::string_view header) {
+  return GetText(header, cofield::kGlAccountSize) == "5" ? 5 : 6;
+}
+
 std::string CompanyNameOf(std::string_view header) {
   return GetText(header.size() >= static_cast<std::size_t>(kName.position + kName.width - 1)
                      ? header

@@ -78,6 +78,8 @@ CompanyHeaderFields CompanyHeaderFieldsOf(std::string_view header);
 std::string CentredCompanyName(std::string_view name);
 // Positions 3-27.
 std::string CompanyNameOf(std::string_view header);
+// The digits of a G/L account number: 5 where the header says "5", else 6.
+int GlAccountDigits(std::string_view header);
 
 // A printer code of five groups of 3 digits as characters; trailing characters
 // of code 0 are removed, keeping at least the first.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "console/dates.h"
+#include "shared/convert.h"
 
 namespace qm {
 
@@ -42,17 +43,6 @@ bool IsAmount(FieldForm form) {
 
 bool IsInt2(FieldForm form) {
   return form == FieldForm::kInt2 || form == FieldForm::kDate2;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  s = TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
 }
 
 bool AllDigits(std::string_view s) {

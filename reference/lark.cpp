@@ -15,7 +15,6 @@ namespace lark {
 namespace {
 
 constexpr int kDistributionSlot = 1;
-constexpr int kLongestAccountSize = 6;
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT DISTRIBUTION CODE >";
 
 // The working state of one run of the distribution maintenance.
@@ -23,8 +22,8 @@ struct Lark {
   Program& p;
   explicit Lark(Program& program) : p(program) {}
 
-  int glAccountSize = kLongestAccountSize;
-  reference::CodeFileOptions options;
+  int glAccountSize = 6;
+  MaintenanceOptions options;
   GlDistribution current;
   GlDistribution asRead;
 };
@@ -32,11 +31,9 @@ struct Lark {
 // The G/L account size of the header, the options of the A/R system record
 // and the distribution file.
 std::vector<DataFile> TakeStartValues(Lark& l, const StartRecords& records) {
-  const std::string size = GetText(records.header, cofield::kGlAccountSize);
-  l.glAccountSize = size == "5" ? 5 : kLongestAccountSize;
+  l.glAccountSize = GlAccountDigits(records.header);
   const std::string& ar = records.system;
-  l.options.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
-  l.options.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
+  l.options = ArMaintenanceOptions(ar);
   const std::string& company = l.p.common.CompanyId;
   return {
       {GlDistributionFileName(DataPathOf(ar), company), GlDistributionFileDescription(company)}};
@@ -59,12 +56,12 @@ reference::CodeFileForm Form(Lark& l) {
   Program& p = l.p;
   reference::CodeFileForm f;
   f.slot = kDistributionSlot;
-  f.codeLength = 1;
+  f.keyLength = 1;
   f.pick = {kDistributionSlot, kPickHeader, 1, glfield::kText.position, glfield::kText.width, true};
   f.fileFullMessage = "G/L DISTRIBUTION FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED";
   f.noun = "DISTRIBUTION CODE";
   f.keyHeading = "CODE";
-  f.invalidCode = "INVALID DISTRIBUTION CODE - TYPE A LETTER OR A DIGIT";
+  f.invalidKey = "INVALID DISTRIBUTION CODE - TYPE A LETTER OR A DIGIT";
   f.keyOf = DistributionKey;
   f.newRecord = [&p](const std::string& key) {
     std::string record;
@@ -92,7 +89,7 @@ reference::CodeFileForm Form(Lark& l) {
     run(kShow);
     ShowUse(l);
   };
-  f.edit = [&l, run] {
+  f.edit = [&l, run](bool /*adding*/) {
     ShowUse(l);
     run(kEdit);
   };
@@ -141,15 +138,13 @@ std::string_view DistributionUse(char code) {
   }
 }
 
-std::optional<reference::EditFailure> CheckDistribution(const GlDistribution& d,
-                                                        int glAccountSize) {
+std::optional<EditFailure> CheckDistribution(const GlDistribution& d, int glAccountSize) {
   const long long largest = LargestAccount(glAccountSize);
   const std::string range = " - MUST BE 0 TO " + std::to_string(largest);
   if (d.firstAccount < 0 || d.firstAccount > largest)
-    return reference::EditFailure{"INVALID CREDIT G/L ACCOUNT" + range,
-                                  screenfield::kCreditAccount};
+    return EditFailure{"INVALID CREDIT G/L ACCOUNT" + range, screenfield::kCreditAccount};
   if (d.secondAccount < 0 || d.secondAccount > largest)
-    return reference::EditFailure{"INVALID DEBIT G/L ACCOUNT" + range, screenfield::kDebitAccount};
+    return EditFailure{"INVALID DEBIT G/L ACCOUNT" + range, screenfield::kDebitAccount};
   return std::nullopt;
 }
 

@@ -29,7 +29,7 @@ std::string_view DistributionUse(char code);
 // The checks of an edited distribution code: each account a whole number of
 // 0 or more with at most glAccountSize digits (the company's G/L account
 // number size).
-std::optional<reference::EditFailure> CheckDistribution(const GlDistribution& d, int glAccountSize);
+std::optional<EditFailure> CheckDistribution(const GlDistribution& d, int glAccountSize);
 
 }  // namespace lark
 }  // namespace qm

@@ -23,7 +23,6 @@ namespace {
 constexpr int kTaxSlot = 1;
 constexpr int kDistributionSlot = 2;
 constexpr int kCustomerSlot = 3;
-constexpr int kLongestAccountSize = 6;
 constexpr double kLargestRate = 99.99;
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT SALES TAX CODE >";
 constexpr const char* kRateFormat = "##.##";
@@ -36,8 +35,8 @@ struct Tern {
   Program& p;
   explicit Tern(Program& program) : p(program) {}
 
-  int glAccountSize = kLongestAccountSize;
-  reference::CodeFileOptions options;
+  int glAccountSize = 6;
+  MaintenanceOptions options;
   SalesTax current;
   SalesTax asRead;
 };
@@ -46,11 +45,9 @@ struct Tern {
 // and the files: the tax codes, the distribution codes (their tax accounts)
 // and the customers (whether a code is in use), the last two only read.
 std::vector<DataFile> TakeStartValues(Tern& t, const StartRecords& records) {
-  const std::string size = GetText(records.header, cofield::kGlAccountSize);
-  t.glAccountSize = size == "5" ? 5 : kLongestAccountSize;
+  t.glAccountSize = GlAccountDigits(records.header);
   const std::string& ar = records.system;
-  t.options.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
-  t.options.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
+  t.options = ArMaintenanceOptions(ar);
   const std::string& company = t.p.common.CompanyId;
   const std::string dataPath = DataPathOf(ar);
   return {{SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company)},
@@ -101,13 +98,13 @@ reference::CodeFileForm Form(Tern& t) {
   Program& p = t.p;
   reference::CodeFileForm f;
   f.slot = kTaxSlot;
-  f.codeLength = 3;
+  f.keyLength = 3;
   f.pick = {kTaxSlot, kPickHeader, 3, taxfield::kDescription.position, taxfield::kDescription.width,
             true};
   f.fileFullMessage = "SALES TAX FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED";
   f.noun = "SALES TAX CODE";
   f.keyHeading = "CODE";
-  f.invalidCode = "INVALID SALES TAX CODE - TYPE A NUMBER FROM 0 TO 999";
+  f.invalidKey = "INVALID SALES TAX CODE - TYPE A NUMBER FROM 0 TO 999";
   f.keyOf = SalesTaxCodeKey;
   f.newRecord = [&p](const std::string& key) {
     std::string record(kSalesTaxRecordLength, ' ');
@@ -133,7 +130,7 @@ reference::CodeFileForm Form(Tern& t) {
     run(kShow);
     ShowTaxAccounts(t);
   };
-  f.edit = [&t, run] {
+  f.edit = [&t, run](bool /*adding*/) {
     ShowTaxAccounts(t);
     run(kEdit);
   };
@@ -170,12 +167,11 @@ std::optional<std::string> SalesTaxCodeKey(std::string_view typed) {
   return SalesTaxKey(static_cast<int>(DecimalValue(digits)));
 }
 
-std::optional<reference::EditFailure> CheckSalesTax(const SalesTax& t) {
+std::optional<EditFailure> CheckSalesTax(const SalesTax& t) {
   for (int i = 0; i < kSalesTaxKinds; ++i) {
     if (t.rates[i] < 0 || t.rates[i] > kLargestRate)
-      return reference::EditFailure{
-          "INVALID " + std::string(kRateNames[i]) + " TAX RATE - MUST BE 0 TO 99.99",
-          screenfield::kFirstRate + i};
+      return EditFailure{"INVALID " + std::string(kRateNames[i]) + " TAX RATE - MUST BE 0 TO 99.99",
+                         screenfield::kFirstRate + i};
   }
   return std::nullopt;
 }

@@ -24,7 +24,7 @@ namespace tern {
 std::optional<std::string> SalesTaxCodeKey(std::string_view typed);
 
 // The checks of an edited tax code: each rate 0 to 99.99 percent.
-std::optional<reference::EditFailure> CheckSalesTax(const SalesTax& t);
+std::optional<EditFailure> CheckSalesTax(const SalesTax& t);
 
 }  // namespace tern
 }  // namespace qm

@@ -18,6 +18,7 @@
 #include "print/stream.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
+#include "shared/picklist.h"
 
 namespace qm {
 
@@ -322,6 +323,13 @@ void PrintEndOfReport(Program& p) {
   r.LineCount += 2;
   EndPage(p);
   FlushPrinter(p);
+}
+
+void AskControlReportOrLeave(Program& p, bool forced, std::string_view question,
+                             std::string paper) {
+  if (!forced) paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
+  AskControlReport(
+      p, forced, question, paper, [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
 }
 
 void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,

@@ -5,6 +5,7 @@
 
 #include "console/screen.h"
 #include "files/keyed.h"
+#include "shared/convert.h"
 
 namespace qm {
 
@@ -177,17 +178,6 @@ std::string ToRecordCharacters(std::string_view utf8, std::string& cp437) {
 }
 
 // ---------------------------------------------------------------- values
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  s = TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
-}
 
 bool Digits(std::string_view s, std::size_t least, std::size_t most, int& value) {
   if (s.size() < least || s.size() > most) return false;

@@ -94,13 +94,8 @@ std::vector<DataFile> TakeStartValues(Reed& t, const StartRecords& records) {
 }
 
 void AskReportQuestions(Reed& t) {
-  Program& p = t.p;
-  std::string& paper = p.Script.at(kPaperPrompt);
-  if (!t.forceControlReports)
-    paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(
-      p, t.forceControlReports, ScriptOf(t, kControlReportQuestion), paper,
-      [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
+  AskControlReportOrLeave(t.p, t.forceControlReports, ScriptOf(t, kControlReportQuestion),
+                          ScriptOf(t, kPaperPrompt));
 }
 
 // Run first thing in EndProgram: the report's end line, and the customer
@@ -354,13 +349,6 @@ Step Run(Reed& t, Step step) {
   return Step::kIdPrompt;
 }
 
-// The text without the blanks around it.
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Day numbers and calendar dates (day 0 = 01/01/2000).
 using std::chrono::days;
 using std::chrono::sys_days;
@@ -382,7 +370,7 @@ year_month_day DayInMonth(std::chrono::year_month month, unsigned dayOfMonth) {
 }  // namespace
 
 const TransactionType* TypeOfCode(std::string_view typed) {
-  const std::string code = UpperCase(Trimmed(typed));
+  const std::string code = UpperCase(Trim(typed));
   for (const TransactionType& t : TransactionTypes())
     if (t.code == code) return &t;
   return nullptr;
@@ -401,7 +389,7 @@ std::string DefaultDescription(const TransactionType& t) {
 }
 
 std::string DocumentOf(std::string_view typed) {
-  const std::string_view text = Trimmed(typed);
+  const std::string_view text = Trim(typed);
   const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
                                                    [](char c) { return c >= '0' && c <= '9'; });
   if (!number) return FixedWidth(text, kItemDocumentLength);

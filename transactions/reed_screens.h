@@ -34,10 +34,6 @@ constexpr int kAccept = 14;
 constexpr int kClearPrompt = 15;
 constexpr int kScriptCount = 16;
 
-// Where "('ESC' TO END)" stands in the paper prompt (1-based), and its width.
-constexpr int kPaperEscapeColumn = 56;
-constexpr int kPaperEscapeWidth = 14;
-
 // Fills p.Script[1 ...] with the program's scripts (Script[0], the banner, is
 // set by BeginProgram).
 void FillScripts(Program& p);

@@ -261,6 +261,7 @@ void MainList(Rook& r) {
   header.replace(3, 2, TwoDigits(r.mainRow));
   std::vector<std::string> list{header};
   for (std::string_view row : kMainRows) list.emplace_back(row);
+  OfferNextProgramKeys(p);
   const int row = ShowList(p, list);
   CloseList(p, list);
   if (row == kChangeCompanyRow || row == kModuleFlagsRow) r.mainRow = row;
@@ -312,7 +313,9 @@ void RunRook(Program& p) {
   static_cast<void>(SetHelpFile(p.console, kHelpSet));
   p.report.ReportWidth = 80;
   p.report.ReportTitle = p.common.ProgramTitle + " Control Report";
-  AskControlReport(p, false, kControlReportQuestion, kPaperPrompt, [&p] { SelectNextProgram(p); });
+  AskControlReport(
+      p, false, kControlReportQuestion, kPaperPrompt, [&p] { SelectNextProgram(p); },
+      NextProgramKeys(p.common));
   RunScreen(p, kClearWorkArea);
   for (;;) MainList(*r);
 }

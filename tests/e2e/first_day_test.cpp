@@ -14,11 +14,7 @@
 namespace qm {
 namespace {
 
-int Day(const std::string& date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
+using testing::Day;
 
 TEST(FirstDay, FromAnEmptyDirectoryToATrialServiceChargeRun) {
   testing::ScopedDataDir dir;

@@ -54,7 +54,8 @@ TEST_F(LarkSession, AddsChangesDeletesAndLogsEachOnTheControlReport) {
       "{ENTER}{ENTER}"                                                // control report, paper
       "V{ENTER}{ENTER}4010{ENTER}1200{ENTER}SERV CHG{ENTER}Y{ENTER}"  // add V
       "A{ENTER}N{ENTER}{ENTER}1300{ENTER}{ENTER}Y{ENTER}"             // change A's debit account
-      "{LIST}{DOWN}{DOWN}{ENTER}D{ENTER}Y{ENTER}"                     // Z from the list, deleted
+      "{LIST}{DOWN}{DOWN}{ENTER}D{ENTER}{ESC}"  // Z from the list; ESC at DELETE: ACCEPT again
+      "D{ENTER}Y{ENTER}"                        // deleted
       "{ESC}");
   EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(run.outcome.next, "HALL8.OVL");

@@ -50,10 +50,11 @@ TEST(ReferenceEndToEnd, TheServiceChargeRunStartsOnceTheVAccountsAreOnFile) {
   EXPECT_TRUE(ScreenHas(s.lastScreen(), "PRINT CONTROL REPORT (Y/N):")) << s.lastScreen();
   EXPECT_TRUE(ScreenHas(s.lastScreen(), "SERVICE CHARGES")) << s.lastScreen();
 
-  // The code prompt says what the codes are for on the help line.
+  // The code prompt says what the codes are for on the help line, and the
+  // keys that leave for the next program beside it.
   const std::string prompt = ScreenWith(screens, {"LARK M4.20", "DISTRIBUTION CODE:"});
   EXPECT_TRUE(ScreenHas(
-      prompt, " V service charges; X, Y, Z state, county, city tax; others product codes."))
+      prompt, " V charge, X-Z tax, sales.  F2=List  ESC=Back  F3=Select program  F10=Main menu"))
       << prompt;
   EXPECT_EQ(ScreenLines(ScreenWith(screens, {"LARK M4.20", "ACCEPT (Y/N):"})), Expected(R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗

@@ -1,11 +1,9 @@
 // The keyfile tool's CSV: records of a layout exported for a spreadsheet and
 // imported back, checked row by row before anything is added.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "console/dates.h"
 #include "files/ar_item.h"
@@ -17,35 +15,21 @@
 namespace qm {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out, err;
-};
+using testing::Day;
 
-Result Keyfile(const std::string& args) {
-  const std::string command =
-      "'" + std::string(QM_BUILD_DIR) + "/keyfile' " + args + " >out.txt 2>err.txt </dev/null";
-  const int st = std::system(command.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, testing::ReadWholeFile("out.txt"),
-          testing::ReadWholeFile("err.txt")};
-}
+using Result = testing::ToolRun;
+using testing::RunKeyfile;
 
 std::string Dump(const std::string& file) {
-  const Result r = Keyfile("dump " + file);
+  const Result r = RunKeyfile("dump " + file);
   EXPECT_EQ(r.exit, 0) << r.err;
   return r.out;
 }
 
 void Create(const std::string& file, int recordLength) {
-  const Result r = Keyfile("create " + file + " --record-length " + std::to_string(recordLength) +
-                           " --blocks 100");
+  const Result r = RunKeyfile("create " + file + " --record-length " +
+                              std::to_string(recordLength) + " --blocks 100");
   ASSERT_EQ(r.exit, 0) << r.err;
-}
-
-int Day(std::string_view date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
 }
 
 std::string CustomerRecord(const Customer& c) {
@@ -86,10 +70,11 @@ TEST(KeyfileCsv, CustomersComeBackByteForByte) {
   Create("ARMST000.DXY", kCustomerFileRecordLength);
   AddCustomers("ARMST000.DXY");
 
-  const Result exported = Keyfile("export ARMST000.DXY --layout customer --output customers.csv");
+  const Result exported =
+      RunKeyfile("export ARMST000.DXY --layout customer --output customers.csv");
   ASSERT_EQ(exported.exit, 0) << exported.err;
   const std::string csv = testing::ReadWholeFile("customers.csv");
-  EXPECT_EQ(Keyfile("export ARMST000.DXY --layout customer").out, csv);
+  EXPECT_EQ(RunKeyfile("export ARMST000.DXY --layout customer").out, csv);
   const std::string header =
       "id,name,address1,address2,address3,telephone,accountType,serviceChargeCode,termsCode,"
       "salesTaxCode,discountPercent,lastDebitDate,lastDebitAmount,ytdDebits,creditLimit,"
@@ -104,7 +89,7 @@ TEST(KeyfileCsv, CustomersComeBackByteForByte) {
                      "0.00,0.00,,,0.00,0.00,0.00,0.00\r\n");
 
   Create("ARMST001.DXY", kCustomerFileRecordLength);
-  const Result imported = Keyfile("import ARMST001.DXY --layout customer customers.csv");
+  const Result imported = RunKeyfile("import ARMST001.DXY --layout customer customers.csv");
   ASSERT_EQ(imported.exit, 0) << imported.err;
   EXPECT_EQ(imported.out, "keyfile: 2 records added to ARMST001.DXY\n");
   EXPECT_EQ(Dump("ARMST001.DXY"), Dump("ARMST000.DXY"));
@@ -132,7 +117,7 @@ TEST(KeyfileCsv, ItemsComeBackAndEqualKeysAreRewrittenInTheirOrder) {
   AddItem(items, ServiceChargeItem("C00002", "000124", Day("11/30/26"), 155));
   testing::AddRecords("ARTRN000.DXY", items);
 
-  const Result exported = Keyfile("export ARTRN000.DXY --layout ar-item --output items.csv");
+  const Result exported = RunKeyfile("export ARTRN000.DXY --layout ar-item --output items.csv");
   ASSERT_EQ(exported.exit, 0) << exported.err;
   const std::string csv = testing::ReadWholeFile("items.csv");
   // The key spans three fields, so it has a column of its own, first.
@@ -145,7 +130,7 @@ TEST(KeyfileCsv, ItemsComeBackAndEqualKeysAreRewrittenInTheirOrder) {
   EXPECT_NE(csv.find("\r\nC000010     C,C00001,0,C,,11/02/26"), std::string::npos) << csv;
 
   Create("ARTRN001.DXY", kItemFileRecordLength);
-  const Result imported = Keyfile("import ARTRN001.DXY --layout ar-item items.csv");
+  const Result imported = RunKeyfile("import ARTRN001.DXY --layout ar-item items.csv");
   ASSERT_EQ(imported.exit, 0) << imported.err;
   EXPECT_EQ(Dump("ARTRN001.DXY"), Dump("ARTRN000.DXY"));
 
@@ -155,7 +140,7 @@ TEST(KeyfileCsv, ItemsComeBackAndEqualKeysAreRewrittenInTheirOrder) {
   ASSERT_NE(at, std::string::npos);
   edited.replace(at, 8, ",-11.00,");
   testing::WriteWholeFile("edited.csv", edited);
-  const Result updated = Keyfile("import ARTRN001.DXY --layout ar-item --update edited.csv");
+  const Result updated = RunKeyfile("import ARTRN001.DXY --layout ar-item --update edited.csv");
   ASSERT_EQ(updated.exit, 0) << updated.err;
   EXPECT_EQ(updated.out, "keyfile: 0 records added to ARTRN001.DXY, 5 rewritten\n");
   std::vector<std::pair<std::string, std::string>> expected =
@@ -169,14 +154,14 @@ TEST(KeyfileCsv, ItemsComeBackAndEqualKeysAreRewrittenInTheirOrder) {
   const std::string header = csv.substr(0, csv.find('\n') + 1);
   const std::string moved = "C00001000123S,C00003,000123,S,,11/01/26,,,0,1.00,MOVED\r\n";
   testing::WriteWholeFile("moved.csv", header + moved);
-  const Result refused = Keyfile("import ARTRN001.DXY --layout ar-item moved.csv");
+  const Result refused = RunKeyfile("import ARTRN001.DXY --layout ar-item moved.csv");
   EXPECT_EQ(refused.exit, 1);
   EXPECT_NE(refused.err.find("line 2: the key \"C00001000123S\" is not the record's first 13 "
                              "characters \"C00003000123S\""),
             std::string::npos)
       << refused.err;
   testing::WriteWholeFile("moved.csv", header + moved.substr(moved.find(',')));
-  EXPECT_EQ(Keyfile("import ARTRN001.DXY --layout ar-item moved.csv").exit, 0);
+  EXPECT_EQ(RunKeyfile("import ARTRN001.DXY --layout ar-item moved.csv").exit, 0);
   EXPECT_EQ(DecodeItem(testing::ReadKeyedRecord("ARTRN001.DXY", "C00003000123S")).description,
             "MOVED     ");
 }
@@ -192,7 +177,7 @@ TEST(KeyfileCsv, UpdateKeepsTheBytesOutsideTheFieldsAndANewRecordIsBlankThere) {
   ASSERT_EQ(EncodeServiceItem(record, consult), 0);
   testing::AddRecords("CORKC.DXY", {{"CONSULT", record}});
 
-  const Result exported = Keyfile("export CORKC.DXY --layout service-item");
+  const Result exported = RunKeyfile("export CORKC.DXY --layout service-item");
   ASSERT_EQ(exported.exit, 0) << exported.err;
   const std::string header = exported.out.substr(0, exported.out.find('\n') + 1);
   EXPECT_EQ(header,
@@ -205,7 +190,7 @@ TEST(KeyfileCsv, UpdateKeepsTheBytesOutsideTheFieldsAndANewRecordIsBlankThere) {
   repair.replace(0, 7, "REPAIR");
   testing::WriteWholeFile("items.csv", header + row + repair);
 
-  const Result imported = Keyfile("import CORKC.DXY --layout service-item --update items.csv");
+  const Result imported = RunKeyfile("import CORKC.DXY --layout service-item --update items.csv");
   ASSERT_EQ(imported.exit, 0) << imported.err;
   EXPECT_EQ(imported.out, "keyfile: 1 records added to CORKC.DXY, 1 rewritten\n");
   std::string expected = record;
@@ -252,7 +237,7 @@ TEST(KeyfileCsv, TheLayoutsOfTheCompanyAndTheReferenceFiles) {
   };
   for (const Export& e : exports) {
     SCOPED_TRACE(e.args);
-    const Result r = Keyfile(std::string("export ") + e.args);
+    const Result r = RunKeyfile(std::string("export ") + e.args);
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, e.csv);
   }
@@ -260,14 +245,16 @@ TEST(KeyfileCsv, TheLayoutsOfTheCompanyAndTheReferenceFiles) {
   for (const char* layout : {"sales-tax", "gl-distribution"}) {
     SCOPED_TRACE(layout);
     const std::string from = std::string(layout) == "sales-tax" ? "SITAX.DXY" : "GLAD.DXY";
-    testing::WriteWholeFile("reference.csv", Keyfile("export " + from + " --layout " + layout).out);
+    testing::WriteWholeFile("reference.csv",
+                            RunKeyfile("export " + from + " --layout " + layout).out);
     Create("COPY.DXY", 256);
-    const Result r = Keyfile("import COPY.DXY --layout " + std::string(layout) + " reference.csv");
+    const Result r =
+        RunKeyfile("import COPY.DXY --layout " + std::string(layout) + " reference.csv");
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(Dump("COPY.DXY"), Dump(from));
     std::remove("COPY.DXY");
   }
-  const Result system = Keyfile("export COMPANY.DXY --layout ar-system");
+  const Result system = RunKeyfile("export COMPANY.DXY --layout ar-system");
   EXPECT_EQ(system.out.substr(system.out.find('\n') + 1, 3), "AR,");
   EXPECT_EQ(std::count(system.out.begin(), system.out.end(), '\n'), 2);
 
@@ -278,7 +265,8 @@ TEST(KeyfileCsv, TheLayoutsOfTheCompanyAndTheReferenceFiles) {
   testing::WriteWholeFile("company.csv", csv);
   std::string header = testing::ReadKeyedRecord("COMPANY.DXY", "CO");
   const std::string systemRecord = testing::ReadKeyedRecord("COMPANY.DXY", "AR");
-  const Result updated = Keyfile("import COMPANY.DXY --layout company-header --update company.csv");
+  const Result updated =
+      RunKeyfile("import COMPANY.DXY --layout company-header --update company.csv");
   ASSERT_EQ(updated.exit, 0) << updated.err;
   ASSERT_EQ(PutText(header, cofield::kAddress, "2 HIGH ST"), 0);
   EXPECT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), header);
@@ -297,7 +285,7 @@ TEST(KeyfileCsv, BadRowsAreEachToldByLineAndNothingIsAdded) {
   testing::ScopedDataDir dir;
   Create("ARMST000.DXY", kCustomerFileRecordLength);
   AddCustomers("ARMST000.DXY");
-  const std::string header = Keyfile("export ARMST000.DXY --layout customer").out;
+  const std::string header = RunKeyfile("export ARMST000.DXY --layout customer").out;
   const std::string headerRow = header.substr(0, header.find('\n') + 1);
   const std::string before = Dump("ARMST000.DXY");
   const std::string good = CustomerRow("C00009", "GOOD ROW");
@@ -347,7 +335,7 @@ TEST(KeyfileCsv, BadRowsAreEachToldByLineAndNothingIsAdded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::WriteWholeFile("bad.csv", c.csv);
-    const Result r = Keyfile("import ARMST000.DXY --layout customer bad.csv");
+    const Result r = RunKeyfile("import ARMST000.DXY --layout customer bad.csv");
     EXPECT_EQ(r.exit, 1);
     for (const std::string& s : c.says)
       EXPECT_NE(r.err.find("bad.csv: " + s), std::string::npos) << r.err;
@@ -359,7 +347,7 @@ TEST(KeyfileCsv, BadRowsAreEachToldByLineAndNothingIsAdded) {
 TEST(KeyfileCsv, ACsvAsASpreadsheetWritesItIsImported) {
   testing::ScopedDataDir dir;
   Create("ARMST000.DXY", kCustomerFileRecordLength);
-  const std::string exported = Keyfile("export ARMST000.DXY --layout customer").out;
+  const std::string exported = RunKeyfile("export ARMST000.DXY --layout customer").out;
   // Every value quoted, CRLF, a byte-order mark, leading zeros of codes
   // dropped, dates and amounts in the spreadsheet's own short forms, and the
   // empty rows a spreadsheet leaves after the data. The values are written
@@ -397,7 +385,7 @@ TEST(KeyfileCsv, ACsvAsASpreadsheetWritesItIsImported) {
                           std::string(27, ',') + "\r\n" + std::string(27, ',') + "\r\n";
   testing::WriteWholeFile("from-spreadsheet.csv", csv);
 
-  const Result r = Keyfile("import ARMST000.DXY --layout customer from-spreadsheet.csv");
+  const Result r = RunKeyfile("import ARMST000.DXY --layout customer from-spreadsheet.csv");
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out, "keyfile: 2 records added to ARMST000.DXY\n");
   const Customer o = DecodeCustomer(testing::ReadKeyedRecord("ARMST000.DXY", "C00010"));
@@ -440,7 +428,7 @@ TEST(KeyfileCsv, BadUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const Result r = Keyfile(c.args);
+    const Result r = RunKeyfile(c.args);
     EXPECT_EQ(r.exit, c.exit);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }

@@ -79,10 +79,4 @@ std::vector<Item> ItemsOnFile() {
   return items;
 }
 
-int Day(const std::string& date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
-
 }  // namespace qm::testing

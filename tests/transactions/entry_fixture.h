@@ -46,7 +46,5 @@ std::string EntryKeys(const std::string& type, const std::string& document, cons
 Customer CustomerOnFile(const std::string& id);
 // The items on file, decoded, in key order.
 std::vector<Item> ItemsOnFile();
-// A day number of a date text.
-int Day(const std::string& date);
 
 }  // namespace qm::testing

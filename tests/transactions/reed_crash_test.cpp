@@ -58,28 +58,6 @@ std::string BatchKeys(int firstDocument = 100, int customers = kCustomers, int r
   return keys + "{ESC}";
 }
 
-pid_t StartRun(const std::string& dir, const std::string& keys) {
-  WriteWholeFile(dir + "/run.keys", keys);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    if (!std::freopen("run.errors", "w", stderr)) ::_exit(127);
-    const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
-    ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys",
-            "run.keys", "--screens", "run.screens", "--printer", "PRINTER.TXT", nullptr);
-    ::_exit(127);
-  }
-  ::setpgid(pid, pid);
-  return pid;
-}
-
-int Finish(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // The customers' year-to-date figures are exactly their items' debits and
 // credits (they started at zero); returns the number of items on file.
 std::size_t CheckFigures(const std::string& dir) {
@@ -115,7 +93,8 @@ TEST(ReedCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
   const std::string reference = top.path + "/reference";
   fs::copy(base, reference, fs::copy_options::recursive);
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Finish(StartRun(reference, keys)), 3) << ReadWholeFile(reference + "/run.errors");
+  ASSERT_EQ(WaitForRun(StartRunInGroup(reference, keys)), 3)
+      << ReadWholeFile(reference + "/run.errors");
   const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - started);
   ASSERT_EQ(CheckFigures(reference), kAll);
@@ -128,10 +107,10 @@ TEST(ReedCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::string dir = top.path + "/trial" + std::to_string(trial);
     fs::copy(base, dir, fs::copy_options::recursive);
-    const pid_t pid = StartRun(dir, keys);
+    const pid_t pid = StartRunInGroup(dir, keys);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(-pid, SIGKILL);
-    Finish(pid);
+    WaitForRun(pid);
 
     EXPECT_EQ(CheckBooks(dir, kCompany), std::vector<std::string>{});
     const std::size_t posted = CheckFigures(dir);
@@ -168,8 +147,8 @@ TEST(ReedCrash, TwoUsersPostingToTheSameCustomersLoseNothing) {
   };
   const pid_t first = start("first", 100);
   const pid_t second = start("second", 500);
-  EXPECT_EQ(Finish(first), 3) << ReadWholeFile("first/run.errors");
-  EXPECT_EQ(Finish(second), 3) << ReadWholeFile("second/run.errors");
+  EXPECT_EQ(WaitForRun(first), 3) << ReadWholeFile("first/run.errors");
+  EXPECT_EQ(WaitForRun(second), 3) << ReadWholeFile("second/run.errors");
   EXPECT_EQ(CheckFigures("."), 2u * kBusyCustomers * kRounds * kEntriesEach);
   EXPECT_EQ(CheckBooks(".", kCompany), std::vector<std::string>{});
 }

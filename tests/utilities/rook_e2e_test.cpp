@@ -24,13 +24,23 @@ TEST(RookEndToEnd, ADeactivatedModuleIsReactivatedFromTheUtilitiesMenu) {
   EXPECT_EQ(s.exitStatus, 3) << s.errors;
   const std::vector<std::string> screens = s.screenList();
   bool refused = false;
+  std::string question;
+  std::string options;
   std::string flags;
   for (const std::string& screen : screens) {
     refused = refused || ScreenHas(screen, "PROGRAM ON THE UTILITIES MENU TO REACTIVATE.");
+    if (question.empty() && ScreenHas(screen, "ROOK M4.20") &&
+        ScreenHas(screen, "PRINT CONTROL REPORT"))
+      question = screen;
+    if (options.empty() && ScreenHas(screen, "CHANGE NAME, ADDRESS AND PRINTER CODES"))
+      options = screen;
     if (flags.empty() && ScreenHas(screen, "REACTIVATE ACCOUNTS RECEIVABLE (Y/N): N"))
       flags = screen;
   }
   EXPECT_TRUE(refused);
+  // The question and the options list leave for the next program.
+  EXPECT_TRUE(ScreenHas(question, "ESC=Back  F3=Select program  F10=Main menu")) << question;
+  EXPECT_TRUE(ScreenHas(options, "ESC=Back  F10=Main menu")) << options;
   EXPECT_EQ(testing::ScreenLines(flags), testing::Expected(R"(
 ╔══════════════════════════════════════════════════════════════════════════════╗
 ║ROOK M4.20               MAINTAIN COMPANY INFORMATION      COMPANY ID: XY     ║
@@ -56,7 +66,7 @@ TEST(RookEndToEnd, ADeactivatedModuleIsReactivatedFromTheUtilitiesMenu) {
 
 
 REACTIVATE ACCOUNTS RECEIVABLE (Y/N): N
- Y changes the module's installation flag as asked; N leaves it as it is.)"));
+ Y changes the module's installation flag as asked; N leaves it.       ESC=Back)"));
   EXPECT_TRUE(ScreenHas(s.lastScreen(), "A - A/R OPTIONS MAINTENANCE")) << s.lastScreen();
   EXPECT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO").substr(105, 8), "NNYNNNNN");
 }
