@@ -172,6 +172,7 @@ enum class Step { kPaper, kPrint, kRepeatQuestion, kEnd };
 Step Paper(Wren& w) {
   Program& p = w.p;
   std::string enter;
+  OfferNextProgramKeys(p);
   InputText(p, p.Script.at(kPaperPrompt), enter, 1);
   if (p.KeyCode <= 1) return Step::kPrint;
   if (p.KeyCode == 2) return Step::kRepeatQuestion;
@@ -187,6 +188,7 @@ Step Print(Wren& w) {
 // "Y" prints the register again from page 1; "N" or ESC ends.
 Step RepeatQuestion(Wren& w) {
   Program& p = w.p;
+  OfferNextProgramKeys(p);
   const int again = AskYesNo(p, p.Script.at(kRepeatQuestion), 0);
   if (p.KeyCode > 2) {
     SelectNextProgram(p);

@@ -13,6 +13,7 @@
 #include "files/ar_system.h"
 #include "files/company.h"
 #include "shared/convert.h"
+#include "shared/install.h"
 #include "shared/messages.h"
 #include "shared/slots.h"
 #include "shared/start_up.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kArModule = "AR";
 struct InstallState {
   int stepCounter = 0;  // the steps finished: 0 to 3
   bool worksheetValues = false;
+  bool pathMissing = false;  // the data path has gone: step 1 is to be run again
   std::string dataPath;
   ArFileCounts counts;
   ArOptions options;  // the defaults until the options step is accepted
@@ -122,7 +124,8 @@ std::string CurrentDirectoryPreset() {
 // The directory of the data files; created when the user wants it. False:
 // ESC.
 bool AskDataPath(Program& p, InstallState& s) {
-  std::string preset = s.worksheetValues ? s.dataPath : CurrentDirectoryPreset();
+  // A path that has gone is offered again, so that it can be created.
+  std::string preset = s.worksheetValues || s.pathMissing ? s.dataPath : CurrentDirectoryPreset();
   for (;;) {
     std::string typed = preset;
     typed.resize(kDataPathWidth, ' ');
@@ -130,18 +133,7 @@ bool AskDataPath(Program& p, InstallState& s) {
     if (Escaped(p)) return false;
     preset.clear();  // a path refused is asked for again from an empty field
     const std::string path = DataPathPrefix(typed);
-    // The trailing "/" must still fit the 30 characters of the record.
-    const int st = path.size() > kDataPathWidth ? status::kNotFound : CheckDirectory(path);
-    if (st >= status::kPathNotFound) {
-      if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", kCreatePathQuestion)) continue;
-      if (MakeDirectory(path) != 0) {
-        ShowMessage(p, p.common.BadPathText);
-        continue;
-      }
-    } else if (st != 0) {
-      ShowMessage(p, p.common.BadPathText);
-      continue;
-    }
+    if (!DataDirectoryReady(p, path, kCreatePathQuestion)) continue;
     s.dataPath = path;
     std::string shown = path;
     RunScreen(p, kPathShown, {shown});
@@ -165,10 +157,11 @@ bool AcceptTotalSpace(Program& p, const InstallState& s) {
 
 void FinishDiskSpace(InstallState& s) {
   s.stepCounter = std::max(s.stepCounter, 1);
+  s.pathMissing = false;
 }
 
 void CalculateDiskSpace(Program& p, InstallState& s) {
-  if (s.worksheetValues) {
+  if (s.worksheetValues && !s.pathMissing) {
     const int review = AskYesNo(p, kReviewQuestion, 0);
     if (Escaped(p)) return;
     if (review == 0) {
@@ -267,12 +260,13 @@ void CreateDataFiles(Program& p, InstallState& s) {
     return;
   }
   if (!ConfirmFileSizes(p, s)) return;
-  // The worksheet's directory may have gone since it was written: the path
-  // is then asked for again in the first step.
+  // The data directory may have gone since it was given (or since the
+  // worksheet was written): nothing is created, and the first step is
+  // offered again for the path. The steps already run stay run.
   if (CheckDirectory(s.dataPath) != 0) {
-    ShowMessage(p, "PATH " + s.dataPath + " NOT FOUND");
-    s.stepCounter = 0;
-    s.worksheetValues = false;
+    ShowMessage3(p, "PATH " + s.dataPath + " NOT FOUND", kPathMissingAdvice,
+                 p.common.PressEnterText);
+    s.pathMissing = true;
     return;
   }
   for (const InstallFile& f : kInstallFiles)
@@ -290,10 +284,12 @@ void CreateDataFiles(Program& p, InstallState& s) {
 
 // ---- The installation list ----------------------------------------------------
 
-// The list opens on the next step to run.
-std::vector<std::string> InstallationList(int stepCounter) {
+// The list opens on the next step to run (on the first while the data path
+// is to be given again).
+std::vector<std::string> InstallationList(const InstallState& s) {
   std::vector<std::string> list{std::string(kListHeader)};
-  list[0].replace(3, 2, TwoDigits(std::min(stepCounter + 1, 3)));
+  const int next = s.pathMissing ? kDiskSpaceStep : std::min(s.stepCounter + 1, 3);
+  list[0].replace(3, 2, TwoDigits(next));
   for (std::string_view row : kListRows) list.emplace_back(row);
   return list;
 }
@@ -302,12 +298,15 @@ std::vector<std::string> InstallationList(int stepCounter) {
 
 void RunDune(Program& p) {
   StartUp(p, {.banner = kBanner, .companyOpenMode = kOpenShared, .keepCompanyFile = true});
+  // Started from the installation menu, whose help file is not the A/R one:
+  // the screens are the A/R options', and so are their help lines.
+  SetHelpFile(p.console, kArHelpFile);
   InstallState s;
   ClaimInstallation(p, s);
   LoadWorksheet(p, s);
   for (;;) {
     ClearWorkArea(p.console);
-    std::vector<std::string> list = InstallationList(s.stepCounter);
+    std::vector<std::string> list = InstallationList(s);
     const int choice = ShowList(p, list);
     CloseList(p, list);
     switch (choice) {

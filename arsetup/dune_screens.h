@@ -9,6 +9,8 @@ namespace qm::dune {
 
 constexpr std::string_view kBanner = "[W06M0101H]DUNE V4.20[M0012S45M00@@]";
 
+constexpr std::string_view kArHelpFile = "HELPAR";
+
 // Installation list.
 constexpr std::string_view kListHeader = "01Y01022032011600103< INSTALLATION OPTIONS >";
 constexpr std::array<std::string_view, 3> kListRows = {
@@ -55,6 +57,8 @@ constexpr int kGlTransfersEntry = 5;  // where N at the total goes back to
 constexpr std::string_view kSpaceAccept = "[M2001KL]ACCEPT (Y/N):[H]<Y001501>";
 
 // Step 3.
+constexpr std::string_view kPathMissingAdvice =
+    "CHOOSE CALCULATE DISK SPACE REQUIREMENTS TO GIVE THE PATH AGAIN.";
 constexpr std::array<std::string_view, 2> kCreateIntro = {
     "[M0201KL]This selection is used to create all data files required to run the "
     "Accounts[M0301KL]Receivable module.  The following files will be created with room for "

@@ -281,6 +281,7 @@ void RunGown(Program& p) {
   s.working = ReadArOptions(records.system, p.common.AmountConstants);
   for (;;) {
     ClearWorkArea(p.console);
+    OfferNextProgramKeys(p);
     const int display = AskYesNo(p, kDisplayPrompt, -1);
     if (p.KeyCode > 1) {
       SelectNextProgram(p);

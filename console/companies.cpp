@@ -48,6 +48,7 @@ int ShowCompanyList(Console& c, const std::vector<CompanyChoice>& companies,
   int first = 0;
   for (;;) {
     std::vector<std::string> list = PageList(companies, first);
+    OfferKeys(c, {.pages = static_cast<int>(companies.size()) > kRowsPerPage});
     const int result = ShowList(c, list);
     CloseList(c, list);
     const int rows = static_cast<int>(list.size()) - 1;

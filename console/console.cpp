@@ -173,6 +173,29 @@ void ShowBottomLine(ConsoleImpl& c, std::string_view text) {
   }
 }
 
+void ShowHelpAndKeys(ConsoleImpl& c, const std::optional<std::string>& help,
+                     const std::vector<std::string>& keys) {
+  const auto joined = [&keys](std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < keys.size(); ++i) text += (text.empty() ? "" : "  ") + keys[i];
+    return text;
+  };
+  if (!help) {
+    ShowBottomLine(c, " " + joined(0));
+    return;
+  }
+  std::string line = *help;
+  const std::string rest = joined(1);
+  // The keys end at column 79, as the text starts at column 2.
+  constexpr std::size_t kRoom = kScreenCols - 1;
+  constexpr std::size_t kGap = 2;
+  if (!rest.empty() && line.size() + kGap + rest.size() <= kRoom) {
+    line.resize(kRoom - rest.size(), ' ');
+    line += rest;
+  }
+  ShowBottomLine(c, line);
+}
+
 std::optional<std::string> HelpLine(const ConsoleImpl& c, std::string_view code) {
   if (code.empty()) return std::nullopt;
   const auto it = c.helpLines.find(code);
@@ -194,7 +217,8 @@ int SetHelpFile(Console& c, std::string_view name) {
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto blank = line.find(' ');
-    if (blank != 3 && blank != 6) continue;
+    const bool typed = blank == 4 && std::isupper(static_cast<unsigned char>(line[3])) != 0;
+    if (blank != 3 && blank != 6 && !typed) continue;
     const auto text = line.find_first_not_of(' ', blank);
     if (text == std::string::npos) continue;
     impl.helpLines[line.substr(0, blank)] = Utf8ToCp437(line.substr(text));
@@ -204,6 +228,9 @@ int SetHelpFile(Console& c, std::string_view name) {
 
 void AllowListKey(Console& c) {
   c.impl->listKeyAllowed = true;
+}
+void OfferKeys(Console& c, const OfferedKeys& keys) {
+  c.impl->offered = keys;
 }
 void SetStartField(Console& c, int field) {
   c.impl->startField = std::max(0, field);
@@ -537,18 +564,32 @@ bool IsWaitForEnter(const FieldSpec& f) {
   return f.type == 'I' && f.len <= 1;
 }
 
-std::string FieldLegend(const FieldSpec& f, bool listKey) {
-  if (IsWaitForEnter(f)) return " ENTER=Continue  ESC=Back";
-  return listKey ? " ENTER=Next field  F2=List  ESC=Back  F3=Select program  F10=Main menu"
-                 : " ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu";
+// The keys a field answers: ENTER, the list key where allowed, and what
+// ESC and the function keys do here.
+std::vector<std::string> FieldKeys(const FieldSpec& f, bool onlyField, bool listKey,
+                                   const OfferedKeys& offered) {
+  std::vector<std::string> keys{IsWaitForEnter(f) || onlyField ? "ENTER=Continue"
+                                                               : "ENTER=Next field"};
+  if (listKey) keys.emplace_back("F2=List");
+  if (offered.othersLeave) {
+    keys.emplace_back("other keys=Leave");
+    return keys;
+  }
+  keys.emplace_back("ESC=Back");
+  if (offered.selectProgram) keys.emplace_back("F3=Select program");
+  if (offered.mainMenu) keys.emplace_back("F10=Main menu");
+  return keys;
 }
 
 // An edit of one field: the text typed so far and the cursor in it. A fresh
-// edit still shows the variable; its first printable key replaces it all.
+// edit still shows the variable; its first printable key replaces it all. An
+// edit whose text was refused is fresh again, showing the refused text: the
+// next printable key replaces it, an editing key edits it in place.
 struct FieldEdit {
   std::string text;
   int cursor = 0;
   bool fresh = true;
+  bool refused = false;
 };
 
 bool IsPrintable(int k) {
@@ -562,9 +603,15 @@ bool TryText(const FieldSpec& f, FieldEdit& e, std::string candidate, int cursor
   return true;
 }
 
+// One-letter codes (Y/N answers, account types, A/E) are capitals: a small
+// letter typed there is taken as its capital.
+bool TakesCapitals(const FieldSpec& f) {
+  return f.type == 'Y' || (f.type == 'C' && f.len == 1);
+}
+
 bool TypeCharacter(const FieldSpec& f, FieldEdit& e, char ch, bool insert) {
+  if (TakesCapitals(f) && ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   if (f.type == 'Y') {
-    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (!TryText(f, e, std::string(1, ch), 1)) return false;
     e.fresh = false;
     return true;
@@ -580,15 +627,15 @@ bool TypeCharacter(const FieldSpec& f, FieldEdit& e, char ch, bool insert) {
   else
     candidate[at] = ch;
   if (!TryText(f, e, std::move(candidate), cursor + 1)) return false;
-  e.fresh = false;
+  e.fresh = e.refused = false;
   return true;
 }
 
 // Cursor keys, HOME, END, BKSP, DEL and INS; the first of them turns a fresh
 // edit into an edit in place.
 bool EditInPlace(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
-  const bool wasFresh = e.fresh;
-  e.fresh = false;
+  const bool wasFresh = e.fresh, wasRefused = e.refused;
+  e.fresh = e.refused = false;
   const int end = std::min(static_cast<int>(e.text.size()), f.len);
   switch (k) {
     case key::Left:
@@ -622,6 +669,7 @@ bool EditInPlace(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
     }
     default:
       e.fresh = wasFresh;
+      e.refused = wasRefused;
       return false;
   }
 }
@@ -632,7 +680,7 @@ bool ApplyEditKey(const FieldSpec& f, FieldEdit& e, int k, bool& insert) {
 }
 
 void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
-  if (e.fresh) {
+  if (e.fresh && !e.refused) {
     DrawFieldValue(c, f);
   } else {
     std::string shown = f.spec.type == 'I' ? std::string() : e.text;
@@ -647,9 +695,16 @@ void ShowEdit(ConsoleImpl& c, const PlacedField& f, const FieldEdit& e) {
   c.screen.cursorCol = std::clamp(col, 1, kScreenCols);
 }
 
-void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f) {
-  const auto help = HelpLine(c, f.spec.message);
-  ShowBottomLine(c, help ? *help : FieldLegend(f.spec, c.listKeyAllowed));
+// The line for the field's type, or else the one for its message number.
+std::optional<std::string> FieldHelpLine(const ConsoleImpl& c, const FieldSpec& f) {
+  if (f.message.empty()) return std::nullopt;
+  if (auto typed = HelpLine(c, f.message + f.type)) return typed;
+  return HelpLine(c, f.message);
+}
+
+void ShowFieldHelp(ConsoleImpl& c, const PlacedField& f, bool onlyField) {
+  ShowHelpAndKeys(c, FieldHelpLine(c, f.spec),
+                  FieldKeys(f.spec, onlyField, c.listKeyAllowed, c.offered));
 }
 
 int StartPosition(const std::vector<int>& editable, int startField) {
@@ -669,7 +724,7 @@ int EditFields(ConsoleImpl& c, std::vector<PlacedField>& fields, int startField)
   for (;;) {
     PlacedField& f = fields[static_cast<std::size_t>(editable[static_cast<std::size_t>(pos)])];
     FieldEdit e{EditStartText(f.spec, *f.var)};
-    ShowFieldHelp(c, f);
+    ShowFieldHelp(c, f, editable.size() == 1);
     for (bool moved = false; !moved;) {
       ShowEdit(c, f, e);
       const int k = WaitForKey(c);
@@ -686,8 +741,10 @@ int EditFields(ConsoleImpl& c, std::vector<PlacedField>& fields, int startField)
         if (!ApplyEditKey(f.spec, e, k, insert)) SoundAlarm(c);
         continue;
       }
-      if (!e.fresh && !StoreField(f.spec, *f.var, e.text)) {
+      if ((!e.fresh || e.refused) && !StoreField(f.spec, *f.var, e.text)) {
         SoundAlarm(c);
+        e.fresh = e.refused = true;
+        e.cursor = 0;
         continue;
       }
       DrawFieldValue(c, f);
@@ -735,6 +792,7 @@ int RunScreen(Console& c, std::string_view script, std::span<const FieldVar> var
   const int code = EditFields(impl, fields, impl.startField);
   impl.startField = 0;
   impl.listKeyAllowed = false;
+  impl.offered = {};
   Present(impl);
   return code;
 }
@@ -756,6 +814,7 @@ void ResetScreen(Console& c) {
   auto& impl = *c.impl;
   impl.startField = 0;
   impl.listKeyAllowed = false;
+  impl.offered = {};
   impl.screen.cursorVisible = false;
   ShowBottomLine(impl, "");
   Present(impl);

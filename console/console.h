@@ -138,6 +138,18 @@ void ClearWorkArea(Console& c);
 void ResetScreen(Console& c);
 // The next field accepts the list key; shown in the key legend.
 void AllowListKey(Console& c);
+
+// The keys the program answers at its next screen or selection list beyond
+// ENTER, the arrows and ESC (back). The key legend on row 25 shows the keys
+// of the moment only: by default ENTER and ESC=Back.
+struct OfferedKeys {
+  bool selectProgram = false;  // F3 opens SELECT NEXT PROGRAM
+  bool mainMenu = false;       // F10 goes back to the main menu
+  bool pages = false;          // PgUp/PgDn page through a list
+  bool othersLeave = false;    // any other key leaves (the sign-on)
+};
+// For the next screen that edits or the next list that waits for a choice.
+void OfferKeys(Console& c, const OfferedKeys& keys);
 void Beep(Console& c);
 // How often the alarm has sounded (B directives, refused keys, Beep).
 int BeepCount(const Console& c);
@@ -145,7 +157,10 @@ int BeepCount(const Console& c);
 // Names the help text set ("MENU", "HELPAR", "ARHELP"); status 0 when found,
 // 2 when <system directory>/<name>.HLP is missing (then no help lines show).
 // A help file holds lines "CODE text" with a 3-character message number or a
-// 6-character menu help code; other lines ("#" comments) are skipped.
+// 6-character menu help code; other lines ("#" comments) are skipped. A
+// message number followed by a field type letter ("157Y") gives the line for
+// fields of that type only, where one number serves questions that take
+// different answers (an ACCEPT that is a Y field, another a Y/N/D code).
 int SetHelpFile(Console& c, std::string_view name);
 // Where the help files are; by default the environment's QM_SYSTEM_DIR.
 void SetConsoleSystemDirectory(Console& c, std::string dir);

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "console/dates.h"
+#include "shared/convert.h"
 
 namespace qm {
 namespace {
@@ -71,22 +72,11 @@ std::string RightAligned(const std::string& s, int len) {
   return std::string(width - s.size(), ' ') + s;
 }
 
-std::string TrimmedRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string_view Trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 long long NumberOf(const FieldVar& var) {
   if (auto p = std::get_if<int*>(&var.ref)) return **p;
   if (auto p = std::get_if<double*>(&var.ref)) return std::llround(**p);
   const std::string& text = **std::get_if<std::string*>(&var.ref);
-  return std::strtoll(std::string(Trimmed(text)).c_str(), nullptr, 10);
+  return std::strtoll(std::string(Trim(text)).c_str(), nullptr, 10);
 }
 
 bool SetNumber(const FieldVar& var, long long value) {
@@ -194,7 +184,7 @@ std::string FormatField(const FieldSpec& f, const FieldVar* var) {
 }
 
 std::string EditStartText(const FieldSpec& f, const FieldVar& var) {
-  if (IsTextType(f.type)) return TrimmedRight(Padded(TextOf(var), f.len));
+  if (IsTextType(f.type)) return std::string(TrimRight(Padded(TextOf(var), f.len)));
   return ShownValue(f, var);
 }
 
@@ -215,7 +205,7 @@ bool AcceptsTyping(char type, std::string_view text, int len) {
 }
 
 bool StoreField(const FieldSpec& f, const FieldVar& var, std::string_view text) {
-  const std::string_view t = Trimmed(text);
+  const std::string_view t = Trim(text);
   switch (f.type) {
     case 'N': {
       const auto v = ParseWhole(t);

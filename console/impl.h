@@ -87,6 +87,7 @@ struct ConsoleImpl {
 
   int startField = 0;
   bool listKeyAllowed = false;
+  OfferedKeys offered;  // for the next screen or list only
   int beeps = 0;
 
   std::string systemDir;
@@ -102,6 +103,12 @@ void Present(ConsoleImpl& c);
 // Row 25: a help line or the key legend.
 void ShowBottomLine(ConsoleImpl& c, std::string_view cp437Text);
 std::optional<std::string> HelpLine(const ConsoleImpl& c, std::string_view code);
+// Row 25 while a field or a list waits: the keys of the moment, or the help
+// line with them at its right end when they fit beside it. keys[0] is what
+// ENTER (and the arrows) do, which a help line says already: beside one only
+// the rest shows.
+void ShowHelpAndKeys(ConsoleImpl& c, const std::optional<std::string>& help,
+                     const std::vector<std::string>& keys);
 
 // Cells of a rectangle, and putting them back.
 SavedCells SaveCells(const VirtualScreen& s, const Rect& r);
@@ -115,6 +122,14 @@ bool ValidRect(const Rect& r);
 // Backends.
 Backend HeadlessBackend(std::function<int()> nextByte);
 Backend TerminalBackend();
+
+// The terminal's smallest size for the screens: 80 columns by 24 rows (row
+// 25 carries only the key legend).
+constexpr int kMinTerminalCols = 80;
+constexpr int kMinTerminalRows = 24;
+// What the terminal shows in place of the screen while it is smaller than
+// that: lines of at most cols characters (words wrapped), at most rows lines.
+std::vector<std::string> TerminalSizeNotice(int cols, int rows);
 
 // The headless key notation: reads one key from a byte source (nextByte
 // returns -1 at the end). Line breaks are skipped, "#" lines are comments.

@@ -166,16 +166,21 @@ std::optional<int> RowOfLetter(const ListLayout& l, char typed) {
   return place < n ? std::optional<int>(place) : std::nullopt;
 }
 
-std::string ListLegend() {
-  return std::string(" ") + '\x18' + '\x19' +
-         "=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu";
+// The keys a list answers: the arrows and ENTER, the page keys and the
+// top-menu key where the program offers them, ESC.
+std::vector<std::string> ListKeys(const OfferedKeys& offered) {
+  std::vector<std::string> keys{std::string("\x18\x19") + "=Move  ENTER=Choose"};
+  if (offered.pages) keys.emplace_back("PgUp/PgDn=Page");
+  keys.emplace_back("ESC=Back");
+  if (offered.mainMenu) keys.emplace_back("F10=Main menu");
+  return keys;
 }
 
 void ShowRowHelp(ConsoleImpl& c, const ListLayout& l, int selected) {
   std::optional<std::string> help;
   if (selected < static_cast<int>(l.rows.size()))
     help = HelpLine(c, l.rows[static_cast<std::size_t>(selected)].help);
-  ShowBottomLine(c, help ? *help : ListLegend());
+  ShowHelpAndKeys(c, help, ListKeys(c.offered));
 }
 
 // Waits for the choice in an open list window.
@@ -241,6 +246,13 @@ int Select(ConsoleImpl& c, const ListLayout& l, OpenListWindow& w) {
   }
 }
 
+// The choice; the keys offered for it were for this list only.
+int Choose(ConsoleImpl& c, const ListLayout& l, OpenListWindow& w) {
+  const int result = Select(c, l, w);
+  c.offered = {};
+  return result;
+}
+
 OpenListWindow& OpenListFresh(ConsoleImpl& c, const ListLayout& l, int selected) {
   CloseListWindow(c, l.header.number);
   c.lists.push_back({l.header.number, l.rect, selected, SaveCells(c.screen, l.rect)});
@@ -259,7 +271,7 @@ int ShowList(Console& c, std::vector<std::string>& list) {
     Present(impl);
     return 0;
   }
-  return Select(impl, *layout, w);
+  return Choose(impl, *layout, w);
 }
 
 int ReselectList(Console& c, std::vector<std::string>& list) {
@@ -274,7 +286,7 @@ int ReselectList(Console& c, std::vector<std::string>& list) {
   } else {
     DrawList(impl, *layout, w->selected);
   }
-  return Select(impl, *layout, *w);
+  return Choose(impl, *layout, *w);
 }
 
 void CloseList(Console& c, const std::vector<std::string>& list) {

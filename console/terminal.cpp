@@ -9,12 +9,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/impl.h"
 #include "console/keys.h"
@@ -37,8 +40,8 @@ namespace {
 // ESC alone answers after this many milliseconds; Alt + letter arrives as ESC
 // and the letter together, well inside it.
 constexpr int kEscDelayMs = 25;
-constexpr int kMinCols = 80;
-constexpr int kMinRows = 24;
+constexpr int kMinCols = kMinTerminalCols;
+constexpr int kMinRows = kMinTerminalRows;
 
 struct Look {
   attr_t attr = A_NORMAL;
@@ -49,8 +52,9 @@ struct TerminalState {
   SCREEN* screen = nullptr;
   bool colours = false;
   bool ended = false;
-  VirtualScreen shown;  // what the terminal shows now
+  VirtualScreen shown;  // what the terminal shows now (or would, once large enough)
   bool shownValid = false;
+  bool noticeShown = false;  // the terminal is too small: the size notice stands
   Look looks[kAttrLegend + 1];
 };
 
@@ -157,10 +161,44 @@ void PutCell(const TerminalState& t, int row, int col, const Cell& cell) {
   mvadd_wch(row - 1, col - 1, &cc);
 }
 
+bool TooSmall() {
+  return COLS < kMinCols || LINES < kMinRows;
+}
+
+// In place of a screen cropped without a word: the notice, in the middle of
+// the terminal.
+void ShowSizeNotice(TerminalState& t) {
+  const std::vector<std::string> lines = TerminalSizeNotice(COLS, LINES);
+  bkgdset(COLOR_PAIR(t.looks[kAttrNormal].pair));
+  erase();
+  std::size_t widest = 0;
+  for (const std::string& line : lines) widest = std::max(widest, line.size());
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  const int left = std::max(0, (COLS - static_cast<int>(widest)) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    mvaddstr(top + static_cast<int>(i), left, lines[i].c_str());
+  curs_set(0);
+  refresh();
+  t.noticeShown = true;
+}
+
 // Rows beyond the terminal's height are not shown: an 80x24 terminal shows
-// every screen of the system, and only the key legend of row 25 is lost.
+// every screen of the system, and only the key legend of row 25 is lost. A
+// smaller one shows the size notice until it is large enough again; the
+// screen is kept meanwhile and then drawn whole.
 void PresentScreen(TerminalState& t, const VirtualScreen& s) {
   if (t.ended) return;
+  if (TooSmall()) {
+    t.shown = s;
+    t.shownValid = false;
+    if (!t.noticeShown) ShowSizeNotice(t);
+    return;
+  }
+  if (t.noticeShown) {
+    t.noticeShown = false;
+    t.shownValid = false;
+    clearok(curscr, TRUE);
+  }
   const int rows = std::min(LINES, kScreenRows);
   for (int row = 1; row <= rows; ++row)
     for (int col = 1; col <= kScreenCols && col <= COLS; ++col)
@@ -179,6 +217,7 @@ void PresentScreen(TerminalState& t, const VirtualScreen& s) {
 
 void RedrawAll(TerminalState& t) {
   t.shownValid = false;
+  t.noticeShown = false;  // drawn again for the new size
   clearok(curscr, TRUE);
   PresentScreen(t, VirtualScreen(t.shown));
 }
@@ -282,11 +321,51 @@ int ReadTerminalKey(TerminalState& t) {
       continue;
     }
     const int code = rc == KEY_CODE_YES ? SpecialKey(k) : CharacterKey(k);
-    if (code != 0) return code;
+    if (code == 0) continue;
+    // Keys typed at the size notice would work a screen nobody sees.
+    if (t.noticeShown) {
+      beep();
+      continue;
+    }
+    return code;
   }
 }
 
 }  // namespace
+
+std::vector<std::string> TerminalSizeNotice(int cols, int rows) {
+  // What matters most comes first: a tiny terminal shows only the start.
+  const std::string text = "Quillmark A/R needs a terminal of at least " +
+                           std::to_string(kMinCols) + " columns and " + std::to_string(kMinRows) +
+                           " rows; this one has " + std::to_string(cols) + " columns and " +
+                           std::to_string(rows) +
+                           " rows. Please make it larger: the screen comes back as it was. "
+                           "Keys are not taken until then.";
+  // Short lines read more easily; a narrow terminal gets narrower ones.
+  constexpr int kWidest = 56;
+  const auto width = static_cast<std::size_t>(std::clamp(cols, 1, kWidest));
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    // A word longer than the line is cut into pieces of the line's width.
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::exchange(line, ""));
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width)
+      lines.push_back(std::exchange(line, ""));
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (rows >= 1 && lines.size() > static_cast<std::size_t>(rows))
+    lines.resize(static_cast<std::size_t>(rows));
+  return lines;
+}
 
 Backend TerminalBackend() {
   auto t = OpenTerminal();

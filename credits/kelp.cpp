@@ -78,12 +78,8 @@ std::vector<DataFile> TakeStartValues(Kelp& k, const StartRecords& records) {
 }
 
 void AskReportQuestions(Kelp& k) {
-  Program& p = k.p;
-  std::string paper = ScriptOf(k, kPaperPrompt);
-  if (!k.forceControlReports)
-    paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, k.forceControlReports, ScriptOf(k, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
+  AskControlReportOrLeave(k.p, k.forceControlReports, ScriptOf(k, kControlReportQuestion),
+                          ScriptOf(k, kPaperPrompt));
 }
 
 // A choice list; the chosen row's text goes on its row of the screen. The
@@ -419,6 +415,7 @@ bool AskCustomer(Kelp& k) {
   Program& p = k.p;
   std::string typed;
   AllowListKey(p.console);
+  OfferNextProgramKeys(p);
   InputText(p, ScriptOf(k, kCustomerIdEntry), typed, kCustomerIdLength);
   const bool listKey = p.KeyCode == p.common.ListKey;
   if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {

@@ -29,10 +29,6 @@ constexpr int kApplyQuestion = 13;    // default N
 constexpr int kSequenceConfirm = 14;  // default N
 constexpr int kScriptCount = 15;
 
-// Where "('ESC' TO END)" stands in the paper prompt (1-based), and its width.
-constexpr int kPaperEscapeColumn = 56;
-constexpr int kPaperEscapeWidth = 14;
-
 constexpr const char* kCustomerPickHeader = "01Y010210324166201XX< SELECT CUSTOMER >";
 constexpr const char* kInvoicePickHeader =
     "01Y010210612184801XX< INVOICE  DUE DATE  ---AMOUNT--- >";

@@ -9,10 +9,8 @@
 #include "files/sales_tax.h"
 #include "shared/convert.h"
 #include "shared/lookups.h"
-#include "shared/messages.h"
-#include "shared/picklist.h"
+#include "shared/maintenance.h"
 #include "shared/report.h"
-#include "shared/slots.h"
 #include "shared/start_up.h"
 
 namespace qm {
@@ -33,35 +31,19 @@ struct Birk {
   explicit Birk(Program& program) : p(program) {}
 
   // Start-up values.
-  bool allowChanges = true;
-  bool forceControlReports = false;
+  MaintenanceOptions options;
   int ageingPeriod = 0;
   std::string blankRecord;
 
-  // The customer being worked on.
-  std::string id = std::string(kCustomerIdLength, ' ');
-  std::string lastId;
+  // The customer being worked on: the ID last chosen, handed to the next
+  // program.
+  std::string id;
   Customer current;
   Customer asRead;
-  std::string recordCopy;
-  RecPtr recordPointer = 0;
-  bool adding = false;
-  bool changing = false;
-  bool deleting = false;
-  int startField = 0;
   bool ageingShown = false;
 
   ControlLog log;
 };
-
-// Where the customer cycle goes next.
-enum class Step { kIdPrompt, kLookUp };
-// What a delete ends with.
-enum class DeleteEnd { kBackToAccept, kDone, kLookUpAgain };
-
-FileSlot& CustomerSlot(Birk& b) {
-  return b.p.files.slot(kCustomerSlot);
-}
 
 std::string AsCustomerId(std::string text) {
   text.resize(kCustomerIdLength, ' ');
@@ -83,22 +65,12 @@ const std::string& ScriptOf(const Birk& b, int number) {
 std::vector<DataFile> TakeStartValues(Birk& b, const StartRecords& records) {
   const std::string& ar = records.system;
   const std::string& company = b.p.common.CompanyId;
-  b.allowChanges = GetText(ar, arfield::kAllowChanges) != "N";
-  b.forceControlReports = GetFlag(ar, arfield::kForceControlReports) != 0;
+  b.options = ArMaintenanceOptions(ar);
   b.ageingPeriod = GetInt(ar, arfield::kAgeingPeriod);
   const std::string dataPath = DataPathOf(ar);
   return {{CustomerFileName(dataPath, GetText(ar, arfield::kGeneration), company),
            CustomerFileDescription(company)},
           {SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company)}};
-}
-
-void AskReportQuestions(Birk& b) {
-  Program& p = b.p;
-  std::string& paper = p.Script.at(kPaperPrompt);
-  if (!b.forceControlReports)
-    paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
-  AskControlReport(p, b.forceControlReports, ScriptOf(b, kControlReportQuestion), paper,
-                   [&p] { SelectNextProgram(p); });
 }
 
 // Run first thing in EndProgram: the report's end line and the customer ID
@@ -119,8 +91,8 @@ void FinishBirk(Birk& b) {
       p.NextProgram.empty() || p.NextProgram == kMainMenu || !ProgramExists(p, p.NextProgram);
   if (toMainMenu) {
     p.common.PassedCustomerId.clear();
-  } else if (!b.lastId.empty()) {
-    p.common.PassedCustomerId = b.lastId;
+  } else if (!b.id.empty()) {
+    p.common.PassedCustomerId = b.id;
   }
 }
 
@@ -148,14 +120,14 @@ void ShowCustomer(Birk& b) {
 }
 
 // One pass over the edit screen; KeyCode above 1 abandons it.
-void RunEditScreen(Birk& b) {
+void RunEditScreen(Birk& b, bool adding) {
   const bool bf = IsBalanceForward(b.current);
   if (bf) {
     ShowBalanceForwardPart(b);
   } else if (b.ageingShown) {
     // The customer became a regular one: take the ageing off the screen.
     ShowLabels(b);
-    if (!b.adding) ShowCurrentBalance(b);
+    if (!adding) ShowCurrentBalance(b);
   }
   RunScreen(b.p, ScriptOf(b, bf ? kEditBalanceForward : kEditRegular), ScreenVars(b.current, bf));
 }
@@ -164,35 +136,7 @@ bool TaxCodeExists(Birk& b, int code) {
   return FindSalesTaxCode(b.p, kTaxSlot, code) == 0;
 }
 
-// Editing until the checks pass (true) or the user leaves the screen (false).
-bool EditCustomer(Birk& b) {
-  for (;;) {
-    SetStartField(b.p.console, b.startField);
-    if (!b.adding) b.changing = true;
-    RunEditScreen(b);
-    if (b.p.KeyCode > 1) return false;
-    const auto failure =
-        CheckCustomer(b.current, [&b](int code) { return TaxCodeExists(b, code); });
-    if (!failure) return true;
-    ShowMessage(b.p, failure->message);
-    b.startField = failure->field;
-  }
-}
-
-// The accept prompt: 'Y', 'N' or 'D', or 0 for ESC.
-char AskAccept(Birk& b) {
-  std::string answer;
-  InputText(b.p, ScriptOf(b, kAccept), answer, 1, "YND");
-  const bool left = b.p.KeyCode > 1;
-  RunScreen(b.p, ScriptOf(b, kClearPrompt));
-  return left ? '\0' : answer[0];
-}
-
-void Log(Birk& b, CustomerAction action) {
-  if (b.p.report.ControlReport) LogCustomer(b.p, b.log, action, b.current, b.asRead);
-}
-
-// ------------------------------------------------------------------ saving
+// ------------------------------------------------------------------ the cycle
 
 // The checked customer's fields into the record as read; the bytes the
 // program does not own stay as they are. 0, or the status of a value that
@@ -204,199 +148,59 @@ int PutCurrentValues(Birk& b, std::string& record) {
   return EncodeCustomer(record, b.current);
 }
 
-// The record must still be the one the user saw; false when the change has
-// to be dropped (the message has been shown), with the next step.
-bool StillAsShown(Birk& b, Step& next) {
-  CustomerSlot(b).KeyText = b.id;
-  switch (RereadForUpdate(b.p, kCustomerSlot, b.recordCopy)) {
-    case RereadResult::kUnchanged:
-      return true;
-    case RereadResult::kDeleted:
-      next = Step::kIdPrompt;
-      return false;
-    case RereadResult::kInUse:
-    case RereadResult::kChanged:
-      next = Step::kLookUp;
-      return false;
-  }
-  return false;
-}
-
-Step SaveChange(Birk& b) {
-  Step next = Step::kIdPrompt;
-  if (!StillAsShown(b, next)) return next;
-  FileSlot& s = CustomerSlot(b);
-  const int encoded = PutCurrentValues(b, s.RecText);
-  if (encoded != 0) b.p.FileStatus = encoded;
-  if (encoded != 0 || WriteRecord(b.p, kCustomerSlot) != 0) FailHeld(b.p, kCustomerSlot);
-  UnlockRecord(b.p, kCustomerSlot);
-  if (b.changing || b.adding) Log(b, CustomerAction::kChange);
-  return Step::kIdPrompt;
-}
-
-void SaveNewCustomer(Birk& b) {
-  FileSlot& s = CustomerSlot(b);
-  std::string record = b.blankRecord;
-  RequireDone(b.p, PutCurrentValues(b, record));
-  s.KeyText = b.id;
-  s.RecText = record;
-  const int st = AddUniqueKey(b.p, kCustomerSlot);
-  if (st == status::kKeyExists) {
-    // Another user added the ID since it was found missing. What was typed
-    // stays on the screen; the ID prompt offers the ID again.
-    std::string id = b.id;
-    id.erase(id.find_last_not_of(' ') + 1);
-    ShowMessage(b.p, "CUSTOMER " + id + " HAS JUST BEEN ADDED BY ANOTHER USER");
-    return;
-  }
-  RequireDone(b.p, st);
-  Log(b, CustomerAction::kAdd);
-  if (s.FileFull) {
-    FileOpenFailure(b.p, kCustomerSlot);
-    EndProgram(b.p);
-  }
-}
-
-DeleteEnd DeleteCustomer(Birk& b) {
-  Program& p = b.p;
-  if (AwayFromZero(b.current.currentBalance) || AwayFromZero(b.current.balanceForward)) {
-    ShowMessage(p, "CANNOT DELETE! - CURRENT BALANCE NOT EQUAL TO ZERO!");
-    return DeleteEnd::kBackToAccept;
-  }
-  const int sure = AskYesNo(p, ScriptOf(b, kDeleteQuestion), 0);
-  RunScreen(p, ScriptOf(b, kClearPrompt));
-  if (p.KeyCode > 1) return DeleteEnd::kBackToAccept;
-  if (!sure) return DeleteEnd::kDone;
-  // The balances were checked on the record as shown; it is deleted only if
-  // nobody has changed it since.
-  Step next = Step::kIdPrompt;
-  if (!StillAsShown(b, next))
-    return next == Step::kLookUp ? DeleteEnd::kLookUpAgain : DeleteEnd::kDone;
-  b.deleting = true;
-  if (DeleteRecord(p, kCustomerSlot) != 0) FailHeld(p, kCustomerSlot);
-  UnlockRecord(p, kCustomerSlot);
-  Log(b, CustomerAction::kDelete);
-  b.id = AsCustomerId("");
-  return DeleteEnd::kDone;
-}
-
-// ----------------------------------------------------------- the cycle
-
-Step ExistingCustomer(Birk& b) {
-  for (;;) {
-    const char answer = AskAccept(b);
-    if (answer == '\0') return Step::kIdPrompt;
-    if (!b.allowChanges) {
-      ShowMessage(b.p, "CHANGES AND DELETIONS NOT ALLOWED!");
-      return Step::kIdPrompt;
-    }
-    if (answer == 'Y') return SaveChange(b);
-    if (answer == 'N') {
-      if (!EditCustomer(b)) return Step::kIdPrompt;
-      continue;
-    }
-    switch (DeleteCustomer(b)) {
-      case DeleteEnd::kBackToAccept:
-        continue;
-      case DeleteEnd::kDone:
-        return Step::kIdPrompt;
-      case DeleteEnd::kLookUpAgain:
-        return Step::kLookUp;
-    }
-  }
-}
-
-Step ShowOnFile(Birk& b) {
-  ShowLabels(b);
-  RequireDone(b.p, ReadRecord(b.p, kCustomerSlot));
-  const FileSlot& s = CustomerSlot(b);
-  b.recordPointer = s.RecPtr;
-  b.recordCopy = s.RecText;
-  b.current = DecodeCustomer(s.RecText);
-  b.asRead = b.current;
-  ShowCurrentBalance(b);
-  ShowCustomer(b);
-  return ExistingCustomer(b);
-}
-
-Step NewCustomer(Birk& b) {
-  Program& p = b.p;
-  const int add = AskYesNo(p, ScriptOf(b, kAddQuestion), -1);
-  if (p.KeyCode > 1) return Step::kIdPrompt;
-  if (!add) {
-    b.id = AsCustomerId("");
-    return Step::kIdPrompt;
-  }
-  if (CustomerSlot(b).FileFull) {
-    ShowMessage(p, "FILE IS FULL - NO ADDITIONS ALLOWED!");
-    return Step::kIdPrompt;
-  }
-  b.adding = true;
-  b.current = DecodeCustomer(b.blankRecord);
-  b.current.id = b.id;
-  b.asRead = b.current;
-  ShowLabels(b);
-  for (;;) {
-    if (!EditCustomer(b)) return Step::kIdPrompt;
-    const char answer = AskAccept(b);
-    if (answer == 'N') continue;
-    if (answer == 'Y') SaveNewCustomer(b);
-    return Step::kIdPrompt;
-  }
-}
-
-Step LookUp(Birk& b) {
-  RunScreen(b.p, ScriptOf(b, kCustomerIdShown), {b.id});
-  CustomerSlot(b).KeyText = b.id;
-  const int st = FindKey(b.p, kCustomerSlot, findmode::kExact);
-  if (st == status::kKeyNotFound) return NewCustomer(b);
-  RequireDone(b.p, st);
-  return ShowOnFile(b);
-}
-
-// The ID prompt; false when the cycle starts again.
-bool ReadCustomerId(Birk& b) {
-  Program& p = b.p;
-  std::string typed = b.id;
-  AllowListKey(p.console);
-  InputText(p, ScriptOf(b, kCustomerIdEntry), typed, kCustomerIdLength);
-  const bool listKey = p.KeyCode == p.common.ListKey;
-  if (listKey || (p.KeyCode <= 1 && IsBlank(typed))) {
-    const PickSpec spec{kCustomerSlot, kPickHeader, kCustomerIdLength, 7, 25, true};
-    const std::string picked = PickFromFile(p, spec, IsBlank(typed) ? "" : typed);
-    if (p.KeyCode != 0) return false;
-    typed = picked;
-  } else if (p.KeyCode > 1) {
-    SelectNextProgram(p);
-    return false;
-  }
-  b.id = AsCustomerId(typed);
-  b.lastId = b.id;
-  return true;
-}
-
-void CustomerCycle(Birk& b, Step step) {
-  for (;;) {
-    if (step == Step::kIdPrompt) {
-      b.adding = b.changing = b.deleting = false;
-      b.startField = 0;
-      if (!ReadCustomerId(b)) continue;
-    }
-    step = LookUp(b);
-  }
+MaintenanceForm Form(Birk& b) {
+  MaintenanceForm f;
+  f.slot = kCustomerSlot;
+  f.keyLength = kCustomerIdLength;
+  f.pick = {kCustomerSlot, kPickHeader, kCustomerIdLength, 7, 25, true};
+  f.scripts = {.controlReportQuestion = kControlReportQuestion,
+               .paperPrompt = kPaperPrompt,
+               .accept = kAccept,
+               .clearPrompt = kClearPrompt,
+               .deleteQuestion = kDeleteQuestion,
+               .keyEntry = kCustomerIdEntry,
+               .keyShown = kCustomerIdShown,
+               .addQuestion = kAddQuestion};
+  f.fileFullMessage = "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED";
+  f.noun = "CUSTOMER";
+  // Any six characters are an ID.
+  f.keyOf = [](std::string_view typed) { return std::optional<std::string>(typed); };
+  f.newRecord = [&b](const std::string&) { return b.blankRecord; };
+  f.take = [&b](std::string_view record) {
+    b.current = DecodeCustomer(std::string(record));
+    b.asRead = b.current;
+  };
+  f.labels = [&b] { ShowLabels(b); };
+  f.show = [&b] {
+    ShowCurrentBalance(b);
+    ShowCustomer(b);
+  };
+  f.edit = [&b](bool adding) { RunEditScreen(b, adding); };
+  f.check = [&b] {
+    return CheckCustomer(b.current, [&b](int code) { return TaxCodeExists(b, code); });
+  };
+  f.put = [&b](std::string& record) { return PutCurrentValues(b, record); };
+  f.log = [&b](ControlAction action) { LogCustomer(b.p, b.log, action, b.current, b.asRead); };
+  // The balances are checked on the record as shown.
+  f.deleteRefusal = [&b]() -> std::optional<std::string> {
+    if (AwayFromZero(b.current.currentBalance) || AwayFromZero(b.current.balanceForward))
+      return "CANNOT DELETE! - CURRENT BALANCE NOT EQUAL TO ZERO!";
+    return std::nullopt;
+  };
+  f.keyChosen = [&b](const std::string& id) { b.id = id; };
+  return f;
 }
 
 }  // namespace
 
-std::optional<CheckFailure> CheckCustomer(const Customer& c,
-                                          const std::function<bool(int)>& taxCodeExists) {
+std::optional<EditFailure> CheckCustomer(const Customer& c,
+                                         const std::function<bool(int)>& taxCodeExists) {
   using namespace screenfield;
   if (c.accountType != "R" && c.accountType != "B")
-    return CheckFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)",
-                        kAccountType};
+    return EditFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", kAccountType};
   if (c.serviceChargeCode < 0 || c.serviceChargeCode > 3)
-    return CheckFailure{"INVALID SERVICE CHARGE CODE!", kServiceChargeCode};
-  if (c.termsCode < 0 || c.termsCode > 4) return CheckFailure{"INVALID TERMS CODE!", kTermsCode};
+    return EditFailure{"INVALID SERVICE CHARGE CODE!", kServiceChargeCode};
+  if (c.termsCode < 0 || c.termsCode > 4) return EditFailure{"INVALID TERMS CODE!", kTermsCode};
 
   struct AmountRule {
     const char* label;
@@ -413,15 +217,15 @@ std::optional<CheckFailure> CheckCustomer(const Customer& c,
       {"YTD CREDITS", c.ytdCredits > 0, kYtdCredits},
   };
   for (const AmountRule& rule : amounts)
-    if (rule.bad) return CheckFailure{"INVALID " + std::string(rule.label) + " AMOUNT", rule.field};
+    if (rule.bad) return EditFailure{"INVALID " + std::string(rule.label) + " AMOUNT", rule.field};
 
-  if (!taxCodeExists(c.salesTaxCode)) return CheckFailure{"INVALID TAX CODE!", kSalesTaxCode};
+  if (!taxCodeExists(c.salesTaxCode)) return EditFailure{"INVALID TAX CODE!", kSalesTaxCode};
   if (IsBalanceForward(c)) {
     const double ageing =
         c.currentActivity + c.ageingPeriod1 + c.ageingPeriod2 + c.overAgeingPeriods;
     if (AwayFromZero(c.currentBalance - ageing))
-      return CheckFailure{"THE SUM OF THE BAL. FWD. AGEING DOES NOT EQUAL CURRENT BALANCE",
-                          kFirstAgeing};
+      return EditFailure{"THE SUM OF THE BAL. FWD. AGEING DOES NOT EQUAL CURRENT BALANCE",
+                         kFirstAgeing};
   }
   return std::nullopt;
 }
@@ -439,20 +243,13 @@ void RunBirk(Program& p) {
               .readHeader = true,
               .systemKey = kArKey,
               .dataFiles = [&b](const StartRecords& r) { return TakeStartValues(*b, r); }});
-  if (CustomerSlot(*b).FileFull)
-    ShowMessage(p, "CUSTOMER FILE IS FULL - ONLY CHANGES AND DELETIONS ALLOWED");
-  p.report.ReportWidth = 80;
-  p.report.ReportTitle = p.common.ProgramTitle + " Control Report";
-  AskReportQuestions(*b);
-
-  Step first = Step::kIdPrompt;
-  if (!IsBlank(p.common.PassedCustomerId)) {
-    b->id = AsCustomerId(p.common.PassedCustomerId);
-    b->lastId = b->id;
-    RunScreen(p, ScriptOf(*b, kCustomerIdLabel));
-    first = Step::kLookUp;
-  }
-  CustomerCycle(*b, first);
+  // A customer handed over by the program before is looked up first.
+  const auto passedId = [&p]() -> std::optional<std::string> {
+    if (IsBlank(p.common.PassedCustomerId)) return std::nullopt;
+    RunScreen(p, p.Script.at(kCustomerIdLabel));
+    return AsCustomerId(p.common.PassedCustomerId);
+  };
+  RunMaintenance(p, Form(*b), b->options, passedId);
 }
 
 }  // namespace qm

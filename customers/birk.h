@@ -9,6 +9,7 @@
 
 #include "files/customer.h"
 #include "shared/frame.h"
+#include "shared/maintenance.h"
 
 namespace qm {
 
@@ -16,18 +17,11 @@ void RunBirk(Program& p);
 
 namespace birk {
 
-// The first check a customer on screen fails: the message and the screen
-// field where editing resumes.
-struct CheckFailure {
-  std::string message;
-  int field = 0;
-  bool operator==(const CheckFailure&) const = default;
-};
-
-// The checks of an edited customer, in their order. taxCodeExists looks a
-// sales tax code up in the sales tax file.
-std::optional<CheckFailure> CheckCustomer(const Customer& c,
-                                          const std::function<bool(int)>& taxCodeExists);
+// The checks of an edited customer, in their order: the first one failed,
+// with the screen field where editing resumes. taxCodeExists looks a sales
+// tax code up in the sales tax file.
+std::optional<EditFailure> CheckCustomer(const Customer& c,
+                                         const std::function<bool(int)>& taxCodeExists);
 
 }  // namespace birk
 }  // namespace qm

@@ -37,10 +37,6 @@ constexpr int kCustomerIdShown = 35;
 constexpr int kCustomerIdLabel = 36;
 constexpr int kScriptCount = 37;
 
-// Where "('ESC' TO END)" stands in the paper prompt (1-based), and its width.
-constexpr int kPaperEscapeColumn = 56;
-constexpr int kPaperEscapeWidth = 14;
-
 // Screen field numbers (the order of the field variables, 1-based).
 namespace screenfield {
 constexpr int kAccountType = 6;

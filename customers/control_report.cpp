@@ -52,22 +52,22 @@ std::string PrintedValue(ValueKind kind, const FieldVar& var) {
 
 }  // namespace
 
-std::string ActionTitle(CustomerAction action) {
+std::string ActionTitle(ControlAction action) {
   switch (action) {
-    case CustomerAction::kChange:
+    case ControlAction::kChange:
       return "CHANGE A CUSTOMER";
-    case CustomerAction::kAdd:
+    case ControlAction::kAdd:
       return "ADD A CUSTOMER";
-    case CustomerAction::kDelete:
+    case ControlAction::kDelete:
       break;
   }
   return "DELETE A CUSTOMER";
 }
 
-std::vector<std::string> ControlEntryLines(const Program& p, CustomerAction action,
+std::vector<std::string> ControlEntryLines(const Program& p, ControlAction action,
                                            const Customer& current, const Customer& asRead) {
-  const bool change = action == CustomerAction::kChange;
-  Customer shown = action == CustomerAction::kDelete ? asRead : current;
+  const bool change = action == ControlAction::kChange;
+  Customer shown = action == ControlAction::kDelete ? asRead : current;
   Customer original = asRead;
   const std::vector<FieldVar> shownVars = ScreenVars(shown, false);
   const std::vector<FieldVar> originalVars = ScreenVars(original, false);
@@ -92,7 +92,7 @@ std::vector<std::string> ControlEntryLines(const Program& p, CustomerAction acti
   return lines;
 }
 
-void LogCustomer(Program& p, ControlLog& log, CustomerAction action, const Customer& current,
+void LogCustomer(Program& p, ControlLog& log, ControlAction action, const Customer& current,
                  const Customer& asRead) {
   p.PrintingFlag = "Y";
   if (log.entryCounter == 0 || log.entryCounter == kEntriesPerPage) {

@@ -11,7 +11,7 @@ constexpr std::array kFields = {kModuleCode,         kDataPath,         kCheckRu
                                 kVendorSize,         kTransactionSize,  kAutoSize};
 }  // namespace
 
-const RecordLayout kApSystemLayout{"ap-system", kApRecordLength, 2, kFields};
+const RecordLayout kApSystemLayout{"ap-system", kApRecordLength, 2, kFields, false, kApKey};
 
 ApSystem ReadApSystem(std::string_view record) {
   return {DataPathOf(record), GetText(record, kGeneration), GetText(record, kCheckRunMark)[0]};

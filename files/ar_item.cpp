@@ -34,7 +34,7 @@ constexpr std::string_view kTypeListHeader = "01Y01021032312780214< SELECT TRANS
 
 }  // namespace
 
-const RecordLayout kItemLayout{"ar-item", kItemFileRecordLength, kItemKeyLength, kFields};
+const RecordLayout kItemLayout{"ar-item", kItemFileRecordLength, kItemKeyLength, kFields, true};
 
 std::string ItemFileName(std::string_view dataPath, std::string_view generationDigits,
                          std::string_view companyId) {

@@ -21,7 +21,7 @@ constexpr std::array kFields = {
 
 }  // namespace
 
-const RecordLayout kArSystemLayout{"ar-system", kArRecordLength, 2, kFields};
+const RecordLayout kArSystemLayout{"ar-system", kArRecordLength, 2, kFields, false, kArKey};
 
 ArOptions ReadArOptions(std::string_view record, const AmountForm& form) {
   ArOptions o;

@@ -19,7 +19,8 @@ char CodeCharacter(std::string_view digits) {
 
 }  // namespace
 
-const RecordLayout kCompanyHeaderLayout{"company-header", kCompanyRecordLength, 2, kFields};
+const RecordLayout kCompanyHeaderLayout{"company-header", kCompanyRecordLength, 2, kFields, false,
+                                        kCompanyHeaderKey};
 
 std::string CompanyFileName(std::string_view companyId) {
   return "COMPANY.D" + std::string(companyId);
@@ -27,6 +28,14 @@ std::string CompanyFileName(std::string_view companyId) {
 
 std::string CompanyFileDescription(std::string_view companyId) {
   return "COMPANY FILE FOR " + std::string(companyId);
+}
+
+std::string ModuleTitleOf(std::string_view moduleCode) {
+  static constexpr std::array<std::string_view, 8> kTitles = {
+      "General Ledger", "Accounts Payable", "Accounts Receivable", "Invoicing",
+      "Inventory",      "Payroll",          "Fixed Assets",        "Job Cost"};
+  const int index = ModuleIndex(moduleCode);
+  return index == 0 ? "" : std::string(kTitles[static_cast<std::size_t>(index - 1)]);
 }
 
 int ModuleIndex(std::string_view moduleCode) {
@@ -69,21 +78,50 @@ std::string CentredCompanyName(std::string_view name) {
 }
 
 int BuildCompanyHeader(const CompanyHeaderFields& f, std::string& header) {
-  header.assign(kCompanyHeaderLength, ' ');
-  RecordPuts put{header};
+  std::string built(kCompanyHeaderLength, ' ');
+  RecordPuts put{built};
   put.Text(kKey, kCompanyHeaderKey);
+  for (int m = 0; m < kModuleFlag.occurs; ++m) put.Text(kModuleFlag, "N", m);
+  put.Text(kFormLetter, "H");
+  if (put.status == 0) put.status = PutCompanyHeaderFields(f, built);
+  header = built;
+  return put.status;
+}
+
+int PutCompanyHeaderFields(const CompanyHeaderFields& f, std::string& header) {
+  std::string changed = header;
+  RecordPuts put{changed};
   put.Text(kName, CentredCompanyName(f.name));
   put.Text(kAddress, f.address1, 0);
   put.Text(kAddress, f.address2, 1);
   put.Text(kAddress, f.address3, 2);
   put.Text(kTopOfFormCode, f.topOfFormCode);
-  for (int m = 0; m < kModuleFlag.occurs; ++m) put.Text(kModuleFlag, "N", m);
-  put.Text(kFormLetter, "H");
   put.Text(kGlAccountSize, f.glAccountSize);
   put.Text(kCompressCode, f.compressCode);
   put.Text(kExpandCode, f.expandCode);
   put.Text(kResetCode, f.resetCode);
+  if (put.status == 0) header = changed;
   return put.status;
+}
+
+CompanyHeaderFields CompanyHeaderFieldsOf(std::string_view header) {
+  CompanyHeaderFields f;
+  f.name = GetText(header, kName);
+  const std::size_t first = f.name.find_first_not_of(' ');
+  f.name.erase(0, first == std::string::npos ? f.name.size() : first);
+  f.address1 = GetText(header, kAddress, 0);
+  f.address2 = GetText(header, kAddress, 1);
+  f.address3 = GetText(header, kAddress, 2);
+  f.glAccountSize = GetText(header, kGlAccountSize);
+  f.topOfFormCode = GetText(header, kTopOfFormCode);
+  f.compressCode = GetText(header, kCompressCode);
+  f.expandCode = GetText(header, kExpandCode);
+  f.resetCode = GetText(header, kResetCode);
+  return f;
+}
+
+int GlAccountDigits(std::string_view header) {
+  return GetText(header, cofield::kGlAccountSize) == "5" ? 5 : 6;
 }
 
 std::string CompanyNameOf(std::string_view header) {

@@ -42,6 +42,10 @@ std::string CompanyFileName(std::string_view companyId);
 // "COMPANY FILE FOR " + company ID.
 std::string CompanyFileDescription(std::string_view companyId);
 
+// Report-heading name of a module ("Accounts Receivable"); "" for any other
+// code (the menu's own codes).
+std::string ModuleTitleOf(std::string_view moduleCode);
+
 // Index 1-8 of a module code (GL 1 ... JC 8); 0 for any other code.
 int ModuleIndex(std::string_view moduleCode);
 // Position of the module's installation flag in the header (105 + index).
@@ -62,11 +66,20 @@ struct CompanyHeaderFields {
 // The 255-character header record, built from blanks. 0, or status 6 when
 // a value is wider than its field.
 [[nodiscard]] int BuildCompanyHeader(const CompanyHeaderFields& f, std::string& header);
+// The fields into a header in place (the name centred): the key, the module
+// flags and every other byte stay as they are. 0, or status 6 when a value
+// is wider than its field (the header is then unchanged).
+[[nodiscard]] int PutCompanyHeaderFields(const CompanyHeaderFields& f, std::string& header);
+// The fields of a header as the company screen shows them: the name without
+// the blanks that centre it.
+CompanyHeaderFields CompanyHeaderFieldsOf(std::string_view header);
 // The name centred in 25 characters: cut at its first run of 25 blanks, then
 // preceded by (25 - length) div 2 blanks.
 std::string CentredCompanyName(std::string_view name);
 // Positions 3-27.
 std::string CompanyNameOf(std::string_view header);
+// The digits of a G/L account number: 5 where the header says "5", else 6.
+int GlAccountDigits(std::string_view header);
 
 // A printer code of five groups of 3 digits as characters; trailing characters
 // of code 0 are removed, keeping at least the first.

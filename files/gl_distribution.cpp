@@ -26,6 +26,10 @@ std::string GlDistributionFileName(std::string_view dataPath, std::string_view c
   return DataFileName(dataPath, "GLAD", companyId);
 }
 
+std::string GlDistributionFileDescription(std::string_view companyId) {
+  return "G/L ACCOUNTS DISTRIBUTION FILE FOR " + std::string(companyId);
+}
+
 std::string InvoiceGlFileDescription(std::string_view companyId) {
   return "GL ACCOUNT FILE FOR " + std::string(companyId);
 }
@@ -49,11 +53,19 @@ GlDistribution DecodeGlDistribution(std::string_view record, const AmountForm& f
 
 int BuildGlDistribution(const GlDistribution& d, const AmountForm& form, std::string& record) {
   record.assign(kGlDistributionRecordLength, ' ');
-  RecordPuts put{record, form};
+  return PutGlDistribution(d, form, record);
+}
+
+int PutGlDistribution(const GlDistribution& d, const AmountForm& form, std::string& record) {
+  std::string changed = record;
+  if (changed.size() < static_cast<std::size_t>(kGlDistributionRecordLength))
+    changed.resize(kGlDistributionRecordLength, ' ');
+  RecordPuts put{changed, form};
   put.Text(kCode, d.code);
   put.Amount(kFirstAccount, static_cast<double>(d.firstAccount));
   put.Amount(kSecondAccount, static_cast<double>(d.secondAccount));
   put.Text(kText, d.text);
+  if (put.status == 0) record = changed;
   return put.status;
 }
 

@@ -1,7 +1,9 @@
 // The G/L distribution file "GLAD.D" + company ID in the A/R data directory:
 // per distribution code, the two general-ledger accounts a kind of A/R amount
-// is posted to. Key: the code letter followed by a blank ("V "). The records
-// are kept outside this system; the programs here only look them up.
+// is posted to. Key: the code letter followed by a blank ("V "). The
+// distribution maintenance keeps the records; the service-charge run and
+// invoice entry look them up. Codes other than those below are the product
+// codes of invoice lines (their sales accounts).
 #pragma once
 
 #include <string>
@@ -32,6 +34,8 @@ constexpr char kCityTaxDistribution = 'Z';
 
 // A/R data path + "GLAD.D" + company ID.
 std::string GlDistributionFileName(std::string_view dataPath, std::string_view companyId);
+// "G/L ACCOUNTS DISTRIBUTION FILE FOR " + company ID (its maintenance).
+std::string GlDistributionFileDescription(std::string_view companyId);
 // "GL ACCOUNT FILE FOR " + company ID (invoice entry).
 std::string InvoiceGlFileDescription(std::string_view companyId);
 // "G/L ACCT DEFAULT FILE FOR " + company ID (service-charge run).
@@ -51,6 +55,11 @@ GlDistribution DecodeGlDistribution(std::string_view record, const AmountForm& f
 // The 20-character record: 0, or status 6 when a value does not fit.
 [[nodiscard]] int BuildGlDistribution(const GlDistribution& d, const AmountForm& form,
                                       std::string& record);
+// The fields into a record in place (a short record is filled out with
+// blanks first); every other byte stays as it is. 0, or status 6 when a
+// value does not fit (the record is then unchanged).
+[[nodiscard]] int PutGlDistribution(const GlDistribution& d, const AmountForm& form,
+                                    std::string& record);
 
 // An account number as programs hand it on: six digits, zero-filled.
 std::string AccountDigits(long long account);

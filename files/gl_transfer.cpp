@@ -16,7 +16,7 @@ constexpr std::array kFields = {kAccount,     kSource, kReference, kDate,
 }  // namespace
 
 const RecordLayout kGlTransferLayout{"gl-transfer", kGlTransferRecordLength, kGlTransferKeyLength,
-                                     kFields};
+                                     kFields, true};
 
 std::string GlTransferFileName(std::string_view dataPath, std::string_view companyId) {
   return DataFileName(dataPath, "TGLT", companyId);

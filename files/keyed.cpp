@@ -35,21 +35,8 @@ bool ValidRecord(std::string_view record) {
   return record.size() <= kMaxRecordLength;
 }
 
-bool ValidOpenMode(int mode) {
-  return mode == openmode::kExclusive || mode == openmode::kDenyWrite ||
-         mode == openmode::kReadOnly || mode == openmode::kShared;
-}
-
-template <class Body>
-int Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return status::kDamaged;
-  }
-}
-
 using keyed::FileOf;
+using keyed::Guarded;
 
 template <class Body>
 int WithFile(FileServices& fs, int handle, Body&& body) noexcept {
@@ -341,7 +328,7 @@ int CreateFile(const std::string& name, std::string_view date, int recordLength,
 int OpenFile(FileServices& fs, const std::string& name, int openMode, int& handle) {
   handle = 0;
   return Guarded([&] {
-    if (!ValidOpenMode(openMode)) return status::kBadArgument;
+    if (!openmode::Valid(openMode)) return status::kBadArgument;
     auto file = std::make_unique<KeyedFile>();
     file->name = name;
     file->openMode = openMode;

@@ -25,6 +25,10 @@ constexpr int kExclusive = 18;  // read/write, no one else may open the file
 constexpr int kDenyWrite = 34;  // read/write, others may only read
 constexpr int kReadOnly = 64;   // read only, others may read and write
 constexpr int kShared = 66;     // read/write, others may read and write
+// One of the four modes.
+constexpr bool Valid(int mode) {
+  return mode == kExclusive || mode == kDenyWrite || mode == kReadOnly || mode == kShared;
+}
 }  // namespace openmode
 
 namespace findmode {

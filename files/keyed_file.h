@@ -106,6 +106,17 @@ struct KeyedFile {
 
 namespace keyed {
 
+// Runs the body of a keyed call: an exception out of it (no memory, the
+// store's) is a damaged file, never a crash of the caller.
+template <class Body>
+int Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return status::kDamaged;
+  }
+}
+
 // The open file of a handle; nullptr when the handle is not open.
 inline KeyedFile* FileOf(FileServices& fs, int handle) {
   if (handle < 1 || static_cast<std::size_t>(handle) > fs.open.size()) return nullptr;

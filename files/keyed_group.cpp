@@ -38,14 +38,7 @@ constexpr auto kGroupLockWait = std::chrono::milliseconds(keyed::kBusyTimeoutMs)
 // How often a lock is taken again when a group was committed while waiting.
 constexpr int kSettleAttempts = 10;
 
-template <class Body>
-int Guarded(Body&& body) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return status::kDamaged;
-  }
-}
+using keyed::Guarded;
 
 bool AnyWaiting(std::vector<keyed::LogWatch>& logs) {
   return std::any_of(logs.begin(), logs.end(),

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "files/keyed.h"
+#include "files/keyed_io.h"
 #include "files/plain_files.h"
 
 namespace qm::keyed {
@@ -185,40 +186,12 @@ bool Unreadable() {
   return errno == EACCES || errno == EPERM;
 }
 
-int StatusOfErrno(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return status::kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return status::kInUse;
-    default:
-      return status::kDamaged;
-  }
-}
-
 void SyncDirectoryOf(const std::string& name) {
   const std::string dir = std::filesystem::path(name).parent_path().string();
   const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n =
-        pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
 }
 
 }  // namespace
@@ -297,7 +270,7 @@ int WriteGroupLog(const std::string& name, const GroupLog& log) {
   } else {
     // A new log's mode, whatever the umask; a mode it keeps is no failure.
     if (!existed) static_cast<void>(fchmod(fd, NewFileMode(DirectoryOf(name))));
-    if ((error = WriteAll(fd, bytes)) == 0 && fdatasync(fd) != 0) error = errno;
+    if ((error = WriteAllAt(fd, bytes, 0)) == 0 && fdatasync(fd) != 0) error = errno;
   }
   if (error != 0 && error != EEXIST) {
     static constexpr std::array<char, kMagic.size()> kEmpty{};

@@ -7,50 +7,13 @@
 #include <cerrno>
 
 #include "files/keyed.h"
+#include "files/keyed_io.h"
 
 namespace qm {
 
 namespace {
 
 constexpr int kLongestRecord = 4096;
-
-bool ValidMode(int mode) {
-  return mode == openmode::kExclusive || mode == openmode::kDenyWrite ||
-         mode == openmode::kReadOnly || mode == openmode::kShared;
-}
-
-int StatusOfErrno(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return status::kNotFound;
-    case ENOSPC:
-    case EDQUOT:
-      return status::kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return status::kInUse;
-    default:
-      return status::kDamaged;
-  }
-}
-
-// Every byte of a buffer at an offset; false with errno set when a write
-// fails part-way.
-bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-    at += n;
-  }
-  return true;
-}
 
 off_t SizeOf(int fd) {
   struct stat st {};
@@ -65,13 +28,13 @@ RelativeFile::~RelativeFile() {
 
 int OpenRelativeFile(const std::string& name, int recordLength, int openMode, RelativeFile& f) {
   if (f.fd >= 0) CloseRelativeFile(f);
-  if (recordLength < 1 || recordLength > kLongestRecord || !ValidMode(openMode))
+  if (recordLength < 1 || recordLength > kLongestRecord || !openmode::Valid(openMode))
     return status::kBadArgument;
   struct stat st {};
   if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return status::kNotFound;
   const bool writable = openMode != openmode::kReadOnly;
   const int fd = ::open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return StatusOfErrno(errno);
+  if (fd < 0) return keyed::StatusOfErrno(errno);
   if (const int share = keyed::TakeShare(f.share, name, openMode); share != status::kDone) {
     ::close(fd);
     if (f.share.fd >= 0) ::close(f.share.fd);  // drops whatever was declared
@@ -115,8 +78,9 @@ int WriteRelativeRecord(RelativeFile& f, std::int64_t recordNo, std::string_view
   const off_t at = static_cast<off_t>(recordNo - 1) * f.recordLength;
   const off_t sizeBefore = SizeOf(f.fd);
   f.written = true;
-  if (WriteAllAt(f.fd, padded, at)) return status::kDone;
-  const int st = StatusOfErrno(errno);
+  const int error = keyed::WriteAllAt(f.fd, padded, at);
+  if (error == 0) return status::kDone;
+  const int st = keyed::StatusOfErrno(error);
   // A record that did not fit is not left half-appended at the end.
   if (at >= sizeBefore && ::ftruncate(f.fd, sizeBefore) != 0) return status::kDamaged;
   return st;
@@ -130,8 +94,8 @@ std::int64_t RelativeRecordCount(const RelativeFile& f) {
 int CloseRelativeFile(RelativeFile& f) {
   if (f.fd < 0) return status::kBadHandle;
   int st = status::kDone;
-  if (f.written && ::fsync(f.fd) != 0) st = StatusOfErrno(errno);
-  if (::close(f.fd) != 0 && st == status::kDone) st = StatusOfErrno(errno);
+  if (f.written && ::fsync(f.fd) != 0) st = keyed::StatusOfErrno(errno);
+  if (::close(f.fd) != 0 && st == status::kDone) st = keyed::StatusOfErrno(errno);
   f.fd = -1;
   if (f.share.fd >= 0) ::close(f.share.fd);
   f.share.fd = -1;

@@ -1,11 +1,13 @@
 #include "files/record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
 #include "console/dates.h"
+#include "shared/convert.h"
 
 namespace qm {
 
@@ -41,17 +43,6 @@ bool IsAmount(FieldForm form) {
 
 bool IsInt2(FieldForm form) {
   return form == FieldForm::kInt2 || form == FieldForm::kDate2;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-std::string_view Trim(std::string_view s) {
-  s = TrimRight(s);
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  return s;
 }
 
 bool AllDigits(std::string_view s) {
@@ -115,6 +106,13 @@ const RecordField* FindField(const RecordLayout& layout, std::string_view name) 
   for (const RecordField& f : layout.fields)
     if (f.name == name) return &f;
   return nullptr;
+}
+
+int FieldsExtent(const RecordLayout& layout) {
+  int extent = 0;
+  for (const RecordField& f : layout.fields)
+    extent = std::max(extent, FieldPosition(f, f.occurs - 1) + f.width - 1);
+  return extent;
 }
 
 const RecordLayout* FindRecordLayout(std::string_view name) {

@@ -58,13 +58,25 @@ constexpr int FieldPosition(const RecordField& f, int index = 0) {
 }
 
 // One unit's record: its name in the registry ("customer"), the record
-// length the file is created with, the key length, and its fields.
+// length the file is created with, the key length, and its fields. The key
+// is the record's first keyLength characters.
 struct RecordLayout {
   std::string_view name;
   int recordLength = 0;
   int keyLength = 0;
   std::span<const RecordField> fields;
+  // The file keeps several records under one key (the items of one document
+  // and type, the G/L entries of one account); otherwise keys are unique.
+  bool equalKeys = false;
+  // The key of the layout's one record in a file that holds records of other
+  // layouts too (the company header "CO" and the system records of the
+  // company file); empty when every record of its file has this layout.
+  std::string_view onlyKey = {};
 };
+
+// The length of the record the fields fill: the end of the last character
+// of any field.
+int FieldsExtent(const RecordLayout& layout);
 
 // The layouts of every record unit, and one by name (nullptr when none).
 std::span<const RecordLayout* const> RecordLayouts();

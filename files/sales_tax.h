@@ -44,4 +44,18 @@ std::string InvoiceTaxFileDescription(std::string_view companyId);
 // left to three characters (7 -> "007").
 std::string SalesTaxKey(int code);
 
+constexpr int kLargestSalesTaxCode = 999;
+
+struct SalesTax {
+  std::string code;                          // three digits, as in the key
+  std::string description;                   // 25 characters
+  double rates[kSalesTaxKinds] = {0, 0, 0};  // percent: state, county, city
+};
+
+SalesTax DecodeSalesTax(std::string_view record, const AmountForm& form);
+// The fields into the record in place (a short record is first filled out
+// with blanks to the record length); every other byte stays as it is. 0, or
+// status 6 when a value does not fit (the record is then unchanged).
+[[nodiscard]] int PutSalesTax(const SalesTax& t, const AmountForm& form, std::string& record);
+
 }  // namespace qm

@@ -50,15 +50,15 @@ constexpr std::array kShipToFields = {kDocumentLetter, kNumber, kRecordLetter, i
 }  // namespace
 
 const RecordLayout kInvoiceHeaderLayout{"invoice-header", kTempInvoiceRecordLength,
-                                        kTempInvoiceKeyLength, kHeaderFields};
+                                        kTempInvoiceKeyLength, kHeaderFields, true};
 const RecordLayout kInvoiceTermsLayout{"invoice-terms", kTempInvoiceRecordLength,
-                                       kTempInvoiceKeyLength, kTermsFields};
+                                       kTempInvoiceKeyLength, kTermsFields, true};
 const RecordLayout kInvoiceChargeLineLayout{"invoice-charge-line", kTempInvoiceRecordLength,
-                                            kTempInvoiceKeyLength, kChargeFields};
+                                            kTempInvoiceKeyLength, kChargeFields, true};
 const RecordLayout kInvoiceMemoLineLayout{"invoice-memo-line", kTempInvoiceRecordLength,
-                                          kTempInvoiceKeyLength, kMemoFields};
+                                          kTempInvoiceKeyLength, kMemoFields, true};
 const RecordLayout kInvoiceShipToLineLayout{"invoice-ship-to-line", kTempInvoiceRecordLength,
-                                            kTempInvoiceKeyLength, kShipToFields};
+                                            kTempInvoiceKeyLength, kShipToFields, true};
 
 std::string ProductInvoiceFileName(std::string_view dataPath, std::string_view companyId) {
   return DataFileName(dataPath, "SITIF", companyId);

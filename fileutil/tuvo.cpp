@@ -20,21 +20,23 @@ namespace tuvo {
 
 namespace {
 
-enum class Choice { kChosen, kBack, kTopMenu, kAgain };
-
-Choice ChoiceOf(int result, int rows) {
-  if (result >= 1 && result <= rows) return Choice::kChosen;
-  if (result == key::kListBack) return Choice::kBack;
-  if (result == key::kListTopMenu) return Choice::kTopMenu;
-  return Choice::kAgain;
-}
-
 // The top-menu key of a list: straight back to the main menu.
 [[noreturn]] void ToMainMenu(Program& p) {
   p.KeyCode = p.common.ListKey + 8;
   p.common.ProgramQueue.clear();
   SelectNextProgram(p);
   EndProgram(p);
+}
+
+// A choice from one of the program's lists: the row chosen (1-based), 0 for
+// ESC, -1 for a page key (the list again). F10 goes to the main menu.
+int Choose(Program& p, std::vector<std::string> list) {
+  OfferKeys(p.console, {.mainMenu = true});
+  const int result = ShowList(p, list);
+  CloseList(p, list);
+  if (result >= 1 && result < static_cast<int>(list.size())) return result;
+  if (result == key::kListTopMenu) ToMainMenu(p);
+  return result == key::kListBack ? 0 : -1;
 }
 
 std::string CompanyHeader(Program& p) {
@@ -118,20 +120,10 @@ void SelectModules(Tuvo& t, Option option) {
     RunScreen(p, kClearBelowTitle);
     t.m = ModuleWork{};
     t.m.header = CompanyHeader(p);
-    std::vector<std::string> list = ModuleList();
-    const int result = ShowList(p, list);
-    CloseList(p, list);
-    switch (ChoiceOf(result, static_cast<int>(kModules.size()))) {
-      case Choice::kBack:
-        return;
-      case Choice::kTopMenu:
-        ToMainMenu(p);
-      case Choice::kAgain:
-        continue;
-      case Choice::kChosen:
-        break;
-    }
-    const Module& m = kModules.at(static_cast<std::size_t>(result - 1));
+    const int row = Choose(p, ModuleList());
+    if (row == 0) return;
+    if (row < 0) continue;
+    const Module& m = kModules.at(static_cast<std::size_t>(row - 1));
     if (!TakeModule(t, m)) continue;
     if (option != Option::kCreate && !FilesPresent(t, option)) continue;
     RunOption(t, option);
@@ -144,13 +136,6 @@ void SelectModules(Tuvo& t, Option option) {
 
 bool Escaped(const Program& p) {
   return p.KeyCode > 1;
-}
-
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view line2,
-                    std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, line2, question);
-  return !Escaped(p) && p.AnswerFlag != 0;
 }
 
 void Tell(Program& p, std::string_view line1, std::string_view line2) {
@@ -241,19 +226,10 @@ void RunTuvo(Program& p) {
     ClearWorkArea(p.console);
     std::vector<std::string> list{std::string(kOptionsHeader)};
     for (std::string_view row : kOptionRows) list.emplace_back(row);
-    const int result = ShowList(p, list);
-    CloseList(p, list);
-    switch (ChoiceOf(result, static_cast<int>(kOptionRows.size()))) {
-      case Choice::kBack:
-        EndProgram(p);
-      case Choice::kTopMenu:
-        ToMainMenu(p);
-      case Choice::kAgain:
-        continue;
-      case Choice::kChosen:
-        break;
-    }
-    const auto row = static_cast<std::size_t>(result - 1);
+    const int chosen = Choose(p, list);
+    if (chosen == 0) EndProgram(p);
+    if (chosen < 0) continue;
+    const auto row = static_cast<std::size_t>(chosen - 1);
     RunScreen(p, OptionTitleScript(kOptionRows.at(row)));
     SelectModules(t, static_cast<Option>(row));
   }

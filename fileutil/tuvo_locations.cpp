@@ -16,6 +16,7 @@
 #include "files/keyed.h"
 #include "fileutil/tuvo_screens.h"
 #include "fileutil/tuvo_state.h"
+#include "shared/install.h"
 #include "shared/messages.h"
 
 namespace qm::tuvo {
@@ -68,18 +69,7 @@ bool AskNewPath(Tuvo& t, std::string& path) {
     InputText(p, kNewPathPrompt, typed, static_cast<int>(kDataPathWidth));
     if (Escaped(p)) return false;
     path = DataPathPrefix(typed);
-    // The trailing "/" must still fit the 30 characters of the record.
-    const int st = path.size() > kDataPathWidth ? 2 : CheckDirectory(path);
-    if (st >= 3) {
-      if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", "", kCreatePathQuestion)) continue;
-      if (MakeDirectory(path) != 0) {
-        ShowMessage(p, p.common.BadPathText);
-        continue;
-      }
-    } else if (st != 0) {
-      ShowMessage(p, p.common.BadPathText);
-      continue;
-    }
+    if (!DataDirectoryReady(p, path, kCreatePathQuestion)) continue;
     if (SameDirectory(t.m.path, path)) {
       Tell(p, "NEW SUBDIRECTORY PATH CANNOT BE THE SAME AS THE CURRENT", "SUBDIRECTORY PATH");
       continue;

@@ -40,9 +40,6 @@ void RunCreate(Tuvo& t);
 // ---------------------------------------------------------------- shared steps
 
 bool Escaped(const Program& p);
-// A question in the message box, preset to N: true only for Y.
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view line2,
-                    std::string_view question);
 // Two lines in the message box, acknowledged with ENTER.
 void Tell(Program& p, std::string_view line1, std::string_view line2);
 

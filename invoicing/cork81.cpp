@@ -25,9 +25,7 @@ DataFile ServiceItems(Posting& s) {
 
 bool Header(Posting& s) {
   Program& p = s.p;
-  RunScreen(p, s.Script(posting::script::kHeaderLabels));
-  posting::ShowCustomer(s);
-  posting::ShowTaxCodeLabel(s);
+  posting::ShowHeaderLabels(s);
   invoice::Header& h = s.doc.header;
   RunScreen(p, s.Script(posting::script::kHeaderFields), {h.termsCode, h.taxCode});
   return p.KeyCode <= 1;
@@ -83,15 +81,7 @@ bool ServiceLine(Posting& s, invoice::Line& line, int row) {
     RunScreen(p, posting::LineFields(row, {"A2301", "A2802", "Q3312", "Q4511", "A7701"}),
               {line.productCode, line.unitOfMeasure, line.shipped, line.price, line.taxable});
     if (p.KeyCode > 1) return false;
-    if (!posting::ProductCodeValid(s, line)) {
-      SetStartField(p.console, 1);
-      continue;
-    }
-    if (!posting::TaxableValid(s, line)) {
-      SetStartField(p.console, 5);
-      continue;
-    }
-    break;
+    if (posting::LineChecked(s, line, 5)) break;
   }
   line.ordered = line.shipped;
   invoice::PriceLine(line);

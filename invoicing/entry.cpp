@@ -55,14 +55,6 @@ bool Escaped(const Program& p) {
 
 // ---------------------------------------------------------------- start-up
 
-// A question in the message box, preset to N; false (the program ends) for N
-// or ESC.
-bool Continue(Program& p, std::string_view line1, std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, "", question);
-  return !Escaped(p) && p.AnswerFlag != 0;
-}
-
 // The values of the A/R system record and, when inventory is used, of the
 // inventory system record; the company file is closed afterwards.
 void TakeCompanyValues(Entry& e, const StartRecords& records) {
@@ -84,8 +76,8 @@ void TakeCompanyValues(Entry& e, const StartRecords& records) {
     } else if (st != status::kKeyNotFound) {
       p.FileStatus = st;
       ErrorHandler(p);
-    } else if (!Continue(p, "INVENTORY NOT INSTALLED FOR " + p.common.CompanyId,
-                         "CONTINUE (Y/N):<Y001801>")) {
+    } else if (!ConfirmedInBox(p, "INVENTORY NOT INSTALLED FOR " + p.common.CompanyId,
+                               "CONTINUE (Y/N):<Y001801>")) {
       EndProgram(p);
     }
   }
@@ -140,7 +132,7 @@ void CheckInventoryFile(Entry& e) {
   const std::string items =
       e.inventoryPath + "INMST" + e.inventoryGeneration + ".D" + p.common.CompanyId;
   if (FileExists(items) == 0) return;
-  if (!Continue(p, "INVENTORY FILE NOT FOUND!", "CONTINUE (Y/N):[H]<Y001701>")) EndProgram(p);
+  if (!ConfirmedInBox(p, "INVENTORY FILE NOT FOUND!", "CONTINUE (Y/N):[H]<Y001701>")) EndProgram(p);
   p.common.HandOver(2) = "0";
 }
 
@@ -229,6 +221,7 @@ void Document(Entry& e) {
   Program& p = e.p;
   ClearWorkArea(p.console);
   std::string kind;
+  OfferNextProgramKeys(p);
   InputText(p, kKindQuestion, kind, 1, kKinds);
   if (Escaped(p)) {
     SelectNextProgram(p);

@@ -26,9 +26,7 @@ DataFile InventoryItems(Posting& s) {
 
 bool Header(Posting& s) {
   Program& p = s.p;
-  RunScreen(p, s.Script(posting::script::kHeaderLabels));
-  posting::ShowCustomer(s);
-  posting::ShowTaxCodeLabel(s);
+  posting::ShowHeaderLabels(s);
   invoice::Header& h = s.doc.header;
   RunScreen(p, s.Script(posting::script::kHeaderFields),
             {h.shipTo[0], h.shipTo[1], h.shipTo[2], h.shipTo[3], h.poNumber, h.poDate, h.salesman,
@@ -64,15 +62,7 @@ bool ProductLine(Posting& s, invoice::Line& line, int row) {
         {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
          line.discountPercent, line.taxable});
     if (p.KeyCode > 1) return false;
-    if (!posting::ProductCodeValid(s, line)) {
-      SetStartField(p.console, 1);
-      continue;
-    }
-    if (!posting::TaxableValid(s, line)) {
-      SetStartField(p.console, 7);
-      continue;
-    }
-    return true;
+    if (posting::LineChecked(s, line, 7)) return true;
   }
 }
 

@@ -349,6 +349,7 @@ void RunPlum(Program& p) {
   p.report.ReportTitle = ControlReportTitle(p);
   for (;;) {
     int listing = 0;
+    OfferNextProgramKeys(p);
     RunScreen(p, kListingQuestion, {listing});
     if (Escaped(p)) {
       SelectNextProgram(p);

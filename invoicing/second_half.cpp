@@ -428,15 +428,7 @@ std::string LineFields(int row, std::initializer_list<std::string_view> specs,
   return list;
 }
 
-void ShowCustomer(Posting& s) {
-  Customer& c = s.doc.customer;
-  RunScreen(s.p, "[M0501]<a050125a060125a070125a080125!",
-            {c.name, c.address1, c.address2, c.address3});
-}
-
-void ShowTaxCodeLabel(Posting& s) {
-  RunScreen(s.p, "[M1130]SALES TAX CODE:<>");
-}
+namespace {
 
 bool ProductCodeValid(Posting& s, invoice::Line& line) {
   line.creditAccount = line.debitAccount = 0;
@@ -457,6 +449,28 @@ bool TaxableValid(Posting& s, const invoice::Line& line) {
   if (line.taxable == "T" || line.taxable == "E") return true;
   ShowMessage(s.p, "TAXABLE/EXEMPT MUST BE T OR E");
   return false;
+}
+
+}  // namespace
+
+void ShowHeaderLabels(Posting& s) {
+  RunScreen(s.p, s.Script(script::kHeaderLabels));
+  Customer& c = s.doc.customer;
+  RunScreen(s.p, "[M0501]<a050125a060125a070125a080125!",
+            {c.name, c.address1, c.address2, c.address3});
+  RunScreen(s.p, "[M1130]SALES TAX CODE:<>");
+}
+
+bool LineChecked(Posting& s, invoice::Line& line, int taxableField) {
+  if (!ProductCodeValid(s, line)) {
+    SetStartField(s.p.console, 1);
+    return false;
+  }
+  if (!TaxableValid(s, line)) {
+    SetStartField(s.p.console, taxableField);
+    return false;
+  }
+  return true;
 }
 
 void ClearLineRow(Posting& s, int row) {

@@ -112,16 +112,16 @@ std::string RowDigits(int row);
 // the length ("A2301"); `end` is ">" (edit) or "!" (show).
 std::string LineFields(int row, std::initializer_list<std::string_view> specs,
                        std::string_view end = ">");
-// The customer's name and address at rows 5-8, column 1.
-void ShowCustomer(Posting& s);
-// The label of the tax code field at row 11, column 30 (the field stands at
-// column 45).
-void ShowTaxCodeLabel(Posting& s);
-// Checks the product code of a line against the distribution file and takes
-// its accounts; a blank code has none. False: the code's message was shown.
-bool ProductCodeValid(Posting& s, invoice::Line& line);
-// T or E; false (with a message) otherwise.
-bool TaxableValid(Posting& s, const invoice::Line& line);
+// What stands around the header's fields: its labels (scratch record 4),
+// the customer's name and address at rows 5-8 and the label of the tax code
+// field at row 11, column 30 (the field stands at column 45).
+void ShowHeaderLabels(Posting& s);
+// The checks of a line's fields, in their order: the product code against
+// the distribution file (its accounts are taken; a blank code has none) and
+// taxable T or E. False with the message shown and editing set to resume at
+// the field that failed: the product code is the line's first field,
+// taxable its field `taxableField`.
+bool LineChecked(Posting& s, invoice::Line& line, int taxableField);
 // Blanks one line row.
 void ClearLineRow(Posting& s, int row);
 

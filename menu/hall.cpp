@@ -6,6 +6,7 @@
 #include "menu/hall_state.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "console/console.h"
 #include "shared/company_records.h"
@@ -45,11 +46,20 @@ void ReadMainMenu(Hall& h) {
   }
 }
 
+// The end line of the program before goes; where its report went (or that
+// of a program before it) is said in its place.
+void ShowLastReport(Hall& h, const std::string& report) {
+  Program& p = h.p;
+  RunScreen(p, screen::kEraseEndLine);
+  if (!report.empty()) RunScreen(p, std::string(screen::kLastReportLine) + report + "<>");
+}
+
 // After a program: the company is opened again and the user's menu position
 // rebuilt. False when the company can no longer be used (back to the
 // sign-on).
 bool Restart(Hall& h) {
   Program& p = h.p;
+  const std::string report = std::exchange(p.common.LastReport, "");  // said once
   // The program that ended left its own banner lines: the menu's, with the
   // run date, go under the company lines.
   ShowBasicBanner(h);
@@ -67,7 +77,9 @@ bool Restart(Hall& h) {
     return false;
   }
   if (!LoadCompany(h)) return false;
-  return RebuildMenuPath(h);
+  if (!RebuildMenuPath(h)) return false;
+  ShowLastReport(h, report);
+  return true;
 }
 
 }  // namespace

@@ -19,16 +19,6 @@ namespace hall {
 // A company ID is two capital letters.
 bool ValidCompanyId(std::string_view id);
 
-// The first entry of the company screen that is wrong: its error box lines
-// (the first highlighted or not) and the screen field editing resumes at.
-struct CompanyScreenError {
-  std::string_view line1;
-  std::string_view line2;
-  bool highlighted = false;
-  int field = 0;
-};
-std::optional<CompanyScreenError> CheckCompanyScreen(const CompanyHeaderFields& f);
-
 // Why a module may not be installed for a company with this header, or
 // nothing when it may.
 std::optional<std::string_view> InstallationRefusal(std::string_view header,

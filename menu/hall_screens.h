@@ -1,5 +1,5 @@
-// The screens of the main menu: its scripts, boxes and messages, and the
-// field indices of the company screen.
+// The screens of the main menu: its scripts, boxes and messages (the
+// company screen is shared/company_screen.h).
 #pragma once
 
 #include <string_view>
@@ -23,6 +23,9 @@ constexpr std::string_view kAddOfferBox = "081018052075<>";
 constexpr std::string_view kAddOffer =
     "[W08][M0101KBH]COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N):[H]<Y005301>";
 constexpr std::string_view kMainMenuMissing = "MAIN SYSTEM MENU NOT FOUND";
+// Row 20 of the work area, where the program before left its end line.
+constexpr std::string_view kEraseEndLine = "[M2001K]<>";
+constexpr std::string_view kLastReportLine = "[M2001]";
 
 constexpr std::string_view kPasswordBox = "080219012130<>";
 constexpr std::string_view kPasswordPrompt = "[W08][M0101ZH]ENTER PASSWORD:[H]<I001708>";
@@ -31,33 +34,7 @@ constexpr std::string_view kAccessDenied = "ACCESS TO SYSTEM DENIED AFTER 3 INVA
 constexpr int kPasswordTries = 3;
 constexpr int kPasswordLength = 8;
 
-// The company screen.
-constexpr std::string_view kCompanyLabels[] = {
-    "[M0401KL]COMPANY NAME..................:[R]ADDRESS LINE 1................:[R]",
-    "ADDRESS LINE 2................:[R]ADDRESS LINE 3................:[R]",
-    "G/L ACCOUNT # SIZE.(5 or 6)...:[R]",
-    "PRINTER CODES[RM0005]TOP OF FORM CODE..........:[RM0005]COMPRESS PRINT CODE.......:",
-    "[RM0005]EXPAND PRINT CODE.........:[RM0005]RESET PRINT CODE..........:",
-    "[M1501KL]ACCEPT (Y/N).:",
-};
-constexpr std::string_view kCompanyFields =
-    "<A043325003A053325004A063325004A073325004C083301005C103303006C113315006C123315006"
-    "C133315006>";
-constexpr std::string_view kCompanyAccept = "[H]<Y151601>";
 constexpr std::string_view kClearCompanyScreen = "[M0101KL]<>";
-constexpr int kGlSizeField = 5;
-constexpr int kCompressCodeField = 7;
-
-constexpr std::string_view kErrorBox = "081015102070< ERROR >";
-constexpr std::string_view kErrorLine1Highlighted = "[W08M0101KH]";
-constexpr std::string_view kErrorLine1 = "[W08M0101K]";
-constexpr std::string_view kErrorLine2 = "[W08M0201K]";
-constexpr std::string_view kErrorWait = "[W08M0401BK]PRESS THE 'ENTER' KEY TO CONTINUE[L]<I044801>";
-constexpr std::string_view kInvalidGlSize = "INVALID G/L ACCOUNT SIZE";
-constexpr std::string_view kGlSizeHint = "ENTER A '5' OR A '6'";
-constexpr std::string_view kInvalidCodes[] = {
-    "INVALID COMPRESS PRINT CODE", "INVALID EXPAND PRINT CODE", "INVALID RESET PRINT CODE"};
-constexpr std::string_view kCodeHint = "EACH SET OF 3 CHARACTERS MUST BE LESS THAN 256";
 constexpr std::string_view kCompanyFileFull = "COMPANY FILE IS FULL";
 
 // Module checks.

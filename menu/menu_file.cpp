@@ -146,22 +146,6 @@ std::string HelpCode(const MenuFile& menu, int listRow, bool mainMenu) {
   return ModuleNumber(menu.moduleCode()) + kind + (mainMenu ? "00" : TwoDigits(listRow));
 }
 
-std::string ModuleTitleOf(std::string_view moduleCode) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kTitles = {{
-      {"GL", "General Ledger"},
-      {"AP", "Accounts Payable"},
-      {"AR", "Accounts Receivable"},
-      {"SI", "Invoicing"},
-      {"IN", "Inventory"},
-      {"PR", "Payroll"},
-      {"FA", "Fixed Assets"},
-      {"JC", "Job Cost"},
-  }};
-  for (const auto& [code, title] : kTitles)
-    if (code == moduleCode) return std::string(title);
-  return "";
-}
-
 MenuList BuildMenuList(const MenuFile& menu, int level, int preselect, bool show, bool mainMenu) {
   MenuList list;
   list.rows.emplace_back();

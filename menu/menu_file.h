@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/company.h"
 #include "shared/common_area.h"
 
 namespace qm::hall {
@@ -82,10 +83,6 @@ std::string MenuIdentifier(const MenuFile& menu);
 // Help code of list row k: module number, kind characters 2-3, and the row
 // number as two digits ("00" in the main menu).
 std::string HelpCode(const MenuFile& menu, int listRow, bool mainMenu);
-
-// Report-heading name of a module ("Accounts Receivable"); "" for the menu's
-// own codes.
-std::string ModuleTitleOf(std::string_view moduleCode);
 
 // A menu level's selection list: header and rows, and for each list row the
 // menu row (1-14) it shows.

@@ -80,6 +80,7 @@ int SelectOnLevel(Hall& h) {
   MenuLevel& lv = Current(h);
   ShowCompanyBanner(h);
   SetListShowAndRow(lv.list, true, lv.row);
+  OfferKeys(p.console, {.mainMenu = h.level > 1});
   if (lv.open) return ReselectList(p, lv.list.rows);
   ShowLevelList(h, lv, true);
   lv.open = true;

@@ -147,6 +147,7 @@ bool AskCompanyId(Hall& h) {
   Program& p = h.p;
   CommonArea& c = p.common;
   AllowListKey(p.console);
+  OfferKeys(p.console, {.othersLeave = true});
   InputText(p, screen::kCompanyIdPrompt, c.CompanyId, 2);
   if (c.CompanyId == screen::kReservedId) {
     ShowMessage(p, screen::kReservedIdMessage);

@@ -24,7 +24,8 @@ level_of() {
     console/* | print/text.* | print/pdf.*) echo 3 ;;
     shared/*) echo 4 ;;
     menu/* | arsetup/* | fileutil/* | customers/* | servicecharges/* | invoicing/* | credits/* | \
-      apcheck/*) echo 5 ;;
+      reference/* | utilities/* | \
+      apcheck/* | transactions/*) echo 5 ;;
     tools/* | print/main.cpp) echo 6 ;;
     *) echo 9 ;;
   esac
@@ -38,7 +39,7 @@ report() {
 
 dirs=()
 for d in shared console files print menu arsetup fileutil customers servicecharges invoicing \
-  credits apcheck tools; do
+  credits apcheck reference utilities transactions tools; do
   [ -d "$d" ] && dirs+=("$d")
 done
 

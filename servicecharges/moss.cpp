@@ -126,6 +126,7 @@ bool Escaped(const Program& p) {
 // ---------------------------------------------------------------- questions
 
 Question AskControlReport(Moss& m) {
+  OfferNextProgramKeys(m.p);
   RunScreen(m.p, ScriptOf(m, kControlReportQuestion), {m.reportAnswer});
   if (Escaped(m.p)) {
     SelectNextProgram(m.p);
@@ -137,6 +138,7 @@ Question AskControlReport(Moss& m) {
 
 Question AskPaper(Moss& m) {
   std::string enter;
+  if (m.reportsForced) OfferNextProgramKeys(m.p);
   InputText(m.p, ScriptOf(m, kPaperPrompt), enter, 1);
   if (!Escaped(m.p)) return Question::kEndingDate;
   if (!m.reportsForced) return Question::kControlReport;

@@ -229,6 +229,7 @@ void Review(Moss81& m, const Charge& ch, double& charge) {
   RunScreen(p, ReviewScript(IsRegular(c)), std::span<const FieldVar>(vars));
   for (;;) {
     int accept = -1;
+    OfferNextProgramKeys(p);
     RunScreen(p, kAcceptQuestion, {accept});
     if (Escaped(p)) {
       SelectNextProgram(p);

@@ -17,7 +17,7 @@ namespace qm {
 
 namespace {
 
-constexpr std::string_view kMagic = "QUILLMARK COMMON AREA 1\n";
+constexpr std::string_view kMagic = "QUILLMARK COMMON AREA 2\n";
 
 // Every field of the common area, in one fixed order, for both directions.
 template <class CA, class Visitor>
@@ -36,6 +36,7 @@ void VisitFields(CA& c, Visitor&& v) {
   for (auto& k : c.NextProgramHotKey) v(k);
   v(c.AccessLevel);
   v(c.PassedCustomerId);
+  v(c.LastReport);
   v(c.AmountConstants.bias);
   v(c.AmountConstants.lead);
   v(c.AmountConstants.tail);

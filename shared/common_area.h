@@ -31,6 +31,10 @@ struct CommonArea {
   Table1<int, 36> NextProgramHotKey;         // scan code of the Alt key
   std::string AccessLevel;                   // "C", "O" or ""
   std::string PassedCustomerId;
+  // Where the report of the last program that printed went ("CUSTOMER
+  // MAINTENANCE REPORT: /data/REPORTS.PRN"): the frame fills it at the end of
+  // a program that printed, the main menu shows it once and clears it.
+  std::string LastReport;
 
   // The constants of the 4-character amount form (shared/convert.h).
   AmountForm AmountConstants;

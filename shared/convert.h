@@ -17,6 +17,9 @@ std::string UpperCase(std::string_view text);
 
 // True when the text holds nothing but blanks (or nothing at all).
 bool IsBlank(std::string_view text);
+// The text without its trailing blanks; without its leading ones too.
+std::string_view TrimRight(std::string_view text);
+std::string_view Trim(std::string_view text);
 // The text cut or blank-padded to exactly width characters: a fixed-width
 // field of a record or a screen.
 std::string FixedWidth(std::string_view text, std::size_t width);

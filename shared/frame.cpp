@@ -89,14 +89,21 @@ void HandOverTo(Program& p, std::string name) {
 
 namespace {
 
+constexpr std::size_t kRowWidth = 80;
+
+bool Printed(const Program& p) {
+  return p.printer.printed && p.printer.failure.empty();
+}
+
+// The text, then where the report went in what is left of a row.
+std::string WithDestination(const Program& p, const std::string& text) {
+  return text + ShownDestination(p, text.size() < kRowWidth - 10 ? kRowWidth - text.size() : 10);
+}
+
 // "*)END OF - " and the title; after a report, also where it went.
 std::string EndLine(const Program& p) {
   std::string line = "*)END OF - " + p.ScreenTitle;
-  if (p.printer.printed && p.printer.failure.empty()) {
-    line += "   REPORT: ";
-    constexpr std::size_t kRowWidth = 80;
-    line += ShownDestination(p, line.size() < kRowWidth - 10 ? kRowWidth - line.size() : 10);
-  }
+  if (Printed(p)) line = WithDestination(p, line + "   REPORT: ");
   return "[M2001LZ]" + line + "<>";
 }
 
@@ -121,6 +128,8 @@ void EndProgram(Program& p) {
   CloseAll(p);
   ClosePrinter(p);
   RunScreen(p, EndLine(p));
+  // The end line goes with the screen; the main menu says it again.
+  if (Printed(p)) p.common.LastReport = WithDestination(p, p.ScreenTitle + " REPORT: ");
   HandOverTo(p, p.NextProgram);
 }
 

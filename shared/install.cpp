@@ -1,6 +1,7 @@
 #include "shared/install.h"
 
 #include "console/disk.h"
+#include "files/data_files.h"
 #include "files/keyed.h"
 #include "shared/messages.h"
 
@@ -58,10 +59,16 @@ bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord,
   }
 }
 
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
-  p.AnswerFlag = 0;
-  ShowMessage3(p, line1, "", question);
-  return p.KeyCode <= 1 && p.AnswerFlag != 0;
+bool DataDirectoryReady(Program& p, const std::string& path, std::string_view createQuestion) {
+  const int st = path.size() > kDataPathWidth ? status::kNotFound : CheckDirectory(path);
+  if (st >= status::kPathNotFound) {
+    if (!ConfirmedInBox(p, "PATH " + path + " NOT FOUND", createQuestion)) return false;
+    if (MakeDirectory(path) == 0) return true;
+  } else if (st == 0) {
+    return true;
+  }
+  ShowMessage(p, p.common.BadPathText);
+  return false;
 }
 
 CreateResult CreateDataFile(Program& p, const std::string& name, std::string_view description,

@@ -30,8 +30,11 @@ int FileBlocks(long long bytesPerRecord, long long count);
 // and is asked again; so is a negative one. False: ESC (count unchanged).
 bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord, int& count);
 
-// A Y/N question in the message box below line1; true for Y.
-bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question);
+// A data path typed (with its trailing "/", DataPathPrefix): it must fit the
+// 30 characters of a system record and be a directory; a missing one is
+// created when the user answers the question (a Y field script) with Y.
+// False with the message shown when it cannot be used.
+bool DataDirectoryReady(Program& p, const std::string& path, std::string_view createQuestion);
 
 enum class CreateResult { kCreated, kKept, kOutOfSpace };
 

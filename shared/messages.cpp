@@ -78,6 +78,17 @@ void InputText(Program& p, std::string_view script, std::string& value, int leng
   }
 }
 
+bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view line2,
+                    std::string_view question) {
+  p.AnswerFlag = 0;
+  ShowMessage3(p, line1, line2, question);
+  return p.KeyCode <= 1 && p.AnswerFlag != 0;
+}
+
+bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question) {
+  return ConfirmedInBox(p, line1, "", question);
+}
+
 int AskYesNo(Program& p, std::string_view script, int preset) {
   int flag = preset;
   RunScreen(p, script, {flag});

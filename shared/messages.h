@@ -19,6 +19,12 @@ void ShowMessage(Program& p, std::string_view text);
 void ShowMessage3(Program& p, std::string_view line1, std::string_view line2,
                   std::string_view line3);
 
+// A Y/N question (a Y field script) in the message box below one or two
+// lines, preset to N; true for Y, false for N or ESC.
+bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view line2,
+                    std::string_view question);
+bool ConfirmedInBox(Program& p, std::string_view line1, std::string_view question);
+
 // Runs a one-field script on value. With allowedValues empty it ends after
 // one entry; otherwise the entry must be one of the consecutive codes of
 // `length` characters in allowedValues, and ChoiceNo tells which (1-based).

@@ -1,6 +1,7 @@
 #include "shared/picklist.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "shared/messages.h"
 #include "shared/slots.h"
@@ -63,6 +64,14 @@ std::vector<std::string> NextProgramList(const CommonArea& c) {
   return list;
 }
 
+OfferedKeys NextProgramKeys(const CommonArea& c) {
+  return {.selectProgram = EntryCount(c) > 0, .mainMenu = true};
+}
+
+void OfferNextProgramKeys(Program& p) {
+  OfferKeys(p.console, NextProgramKeys(p.common));
+}
+
 void SelectNextProgram(Program& p) {
   CommonArea& c = p.common;
   p.NextProgram.clear();
@@ -109,6 +118,7 @@ int PickFromRows(Program& p, std::string_view header, const std::vector<std::str
                 rows.begin() + static_cast<std::ptrdiff_t>(first + count));
     PutCount(list[0], 19, static_cast<int>(count));
     PutCount(list[0], 13, static_cast<int>(count) + TopRow(list[0]) + 1);
+    OfferKeys(p.console, {.pages = pages > 1});
     const int result = ShowList(p, list);
     if (result >= 1 && result <= static_cast<int>(count)) {
       CloseList(p, list);
@@ -180,10 +190,13 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     p.KeyCode = key::kEscCode;
     return "";
   }
+  bool pagedForward = false;  // the page shown was just built by PgDn
   for (;;) {
     const int rows = static_cast<int>(list.size()) - 1;
-    if (rows == 0 && ring.AtEnd) {
-      // Paging ran past the end: that page start is dropped again.
+    if (std::exchange(pagedForward, false) && rows == 0 && ring.AtEnd) {
+      // Paging ran past the end: that page start is dropped again, once. The
+      // empty page then stays as it is under further PgDn, and PgUp goes back
+      // to a page of rows.
       ring.PageStartKey(static_cast<std::size_t>(ring.RingCurrent)).clear();
       if (ring.RingCurrent != ring.RingFirst) ring.RingCurrent = RingBack(ring.RingCurrent);
     }
@@ -191,6 +204,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
     PutCount(header, 19, rows);
     PutCount(header, 13, rows + TopRow(header) + 1);
     list[0] = header;
+    OfferKeys(p.console, {.pages = true});
     const int result = ShowList(p, list);
     if (result >= 1 && result <= rows) {
       std::string picked = list[static_cast<std::size_t>(result)].substr(1, keyWidth);
@@ -203,7 +217,12 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
       if (ring.AtEnd && !current.empty()) ring.AtEnd = false;
       const std::string from = current;
       current.clear();
-      if (from.empty()) continue;
+      if (from.empty()) {
+        // The first page is shown again; an empty page past the end of a
+        // file of one page has no page start before it but the first.
+        if (rows == 0 && !startPage(startKey)) list.assign(1, "");
+        continue;
+      }
       if (ring.RingCurrent != ring.RingFirst) ring.RingCurrent = RingBack(ring.RingCurrent);
       if (!startPage(from)) list.assign(1, "");
       continue;
@@ -222,6 +241,7 @@ std::string PickFromFile(Program& p, const PickSpec& spec, std::string_view star
       }
       list.assign(1, "");
       fillPage();
+      pagedForward = true;
       continue;
     }
     CloseList(p, list);  // ESC, the top-menu key or any other key: nothing chosen

@@ -13,6 +13,11 @@ namespace qm {
 // program (EndProgram) when it decides what runs next; returns when nothing
 // was chosen and the caller shows its prompt again.
 void SelectNextProgram(Program& p);
+// The keys SelectNextProgram answers besides ESC (F3 when the menu gave next
+// programs, F10), and offering them at the next screen: a program's first
+// prompt.
+OfferedKeys NextProgramKeys(const CommonArea& c);
+void OfferNextProgramKeys(Program& p);
 
 // The SELECT NEXT PROGRAM list of the next-program tables (rows, header).
 std::vector<std::string> NextProgramList(const CommonArea& c);

@@ -18,6 +18,7 @@
 #include "print/stream.h"
 #include "shared/convert.h"
 #include "shared/messages.h"
+#include "shared/picklist.h"
 
 namespace qm {
 
@@ -324,13 +325,21 @@ void PrintEndOfReport(Program& p) {
   FlushPrinter(p);
 }
 
+void AskControlReportOrLeave(Program& p, bool forced, std::string_view question,
+                             std::string paper) {
+  if (!forced) paper.replace(kPaperEscapeColumn - 1, kPaperEscapeWidth, kPaperEscapeWidth, ' ');
+  AskControlReport(
+      p, forced, question, paper, [&p] { SelectNextProgram(p); }, NextProgramKeys(p.common));
+}
+
 void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
-                      const std::function<void()>& onEscape) {
+                      const std::function<void()>& onEscape, const OfferedKeys& escapeKeys) {
   for (;;) {
     if (forced) {
       p.report.ControlReport = true;
     } else {
       int answer = -1;
+      OfferKeys(p.console, escapeKeys);
       RunScreen(p, question, {answer});
       if (p.KeyCode > 1) {
         onEscape();
@@ -340,6 +349,7 @@ void AskControlReport(Program& p, bool forced, std::string_view question, std::s
       if (!p.report.ControlReport) return;
     }
     std::string enter;
+    if (forced) OfferKeys(p.console, escapeKeys);
     InputText(p, paper, enter, 1);
     if (p.KeyCode <= 1) return;
     if (forced) onEscape();

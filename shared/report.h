@@ -66,9 +66,20 @@ std::string Centred(std::string_view text, int width);
 // The control-report questions. forced: the option FORCE CONTROL REPORTS.
 // question: the PRINT CONTROL REPORT script; paper: the SET PAPER script.
 // onEscape runs when ESC is pressed at the question (or at the paper prompt of
-// a forced report); when it returns, the question is asked again.
+// a forced report); when it returns, the question is asked again. escapeKeys
+// are the keys onEscape answers, for the key legend of those prompts.
 // Returns with report.ControlReport set as answered.
 void AskControlReport(Program& p, bool forced, std::string_view question, std::string_view paper,
-                      const std::function<void()>& onEscape);
+                      const std::function<void()>& onEscape, const OfferedKeys& escapeKeys = {});
+
+// Where "('ESC' TO END)" stands in the paper prompt of a program's own
+// control report (1-based), and its width.
+constexpr int kPaperEscapeColumn = 56;
+constexpr int kPaperEscapeWidth = 14;
+// The control-report questions of a program whose ESC there leaves through
+// SELECT NEXT PROGRAM, its first prompts. The paper prompt's "('ESC' TO
+// END)" is blanked when the report is not forced: ESC there goes back to
+// the question.
+void AskControlReportOrLeave(Program& p, bool forced, std::string_view question, std::string paper);
 
 }  // namespace qm

@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 // A record of the company file into `into`; a failure ends the program with
-// the spec's messages.
+// the messages the start-up names.
 void ReadStartRecord(Program& p, const StartUpSpec& spec, std::string_view key,
                      std::string_view missing, std::string& into) {
   const std::string& company = p.common.CompanyId;

@@ -1,9 +1,14 @@
 // keyfile: looks into, dumps, loads and creates keyed files from the command
 // line, for users and tests.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +17,7 @@
 #include "console/dates.h"
 #include "files/keyed.h"
 #include "files/record.h"
+#include "tools/record_csv.h"
 
 namespace {
 
@@ -29,6 +35,8 @@ constexpr const char* kUsage =
     "       keyfile fields [LAYOUT]\n"
     "       keyfile make-record LAYOUT [FIELD=VALUE ...]\n"
     "       keyfile set-fields FILE KEY LAYOUT FIELD=VALUE ...\n"
+    "       keyfile export FILE --layout LAYOUT [--output CSV]\n"
+    "       keyfile import FILE --layout LAYOUT [--update] CSV\n"
     "       keyfile --help\n"
     "\n"
     "  info    record length, records in use and capacity of a keyed file\n"
@@ -55,6 +63,17 @@ constexpr const char* kUsage =
     "  set-fields\n"
     "          changes fields of the record under KEY in place, under the\n"
     "          file's write lock; the other bytes stay as they are\n"
+    "  export  the records of the layout as CSV (RFC 4180, UTF-8, CRLF): a header\n"
+    "          row of the field names, then a row per record in key order, the\n"
+    "          key first, values as show writes them; on standard output or\n"
+    "          into the file CSV\n"
+    "  import  adds the records of a CSV in export's form (a byte-order mark\n"
+    "          and LF or CR line ends are taken too). Every row is checked\n"
+    "          first, and nothing is added when one is bad. A key already in\n"
+    "          the file is refused, unless the layout keeps equal keys or\n"
+    "          --update is given: that rewrites the fields of its record (of\n"
+    "          equal keys, the n-th row of a key the n-th record) and keeps the\n"
+    "          record's other bytes; a new record is blank outside its fields\n"
     "\n"
     "Values are typed as the fields read: texts as they are, flags Y or N,\n"
     "numbers in decimal, dates MM/DD/YY, amounts with two decimals (12.34).\n"
@@ -511,6 +530,244 @@ int SetFields(const std::vector<std::string>& args) {
   return OutputWritten();
 }
 
+// ------------------------------------------------------------- CSV
+
+struct CsvOptions {
+  const qm::RecordLayout* layout = nullptr;
+  std::string output;
+  bool update = false;
+  std::vector<std::string> files;  // the arguments that are no option
+};
+
+// --layout (required), --output and --update where `allowed` names them:
+// kExitDone, or kExitUsage with the message shown.
+int ReadCsvOptions(const std::vector<std::string>& args, std::string_view allowed, CsvOptions& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool known = a.rfind("--", 0) == 0 && allowed.find(a) != std::string_view::npos;
+    if (a == "--update" && known) {
+      o.update = true;
+    } else if ((a == "--layout" || a == "--output") && known) {
+      if (i + 1 >= args.size()) return BadUse(a + " needs a value");
+      const std::string& value = args[++i];
+      if (a == "--output") {
+        o.output = value;
+      } else if (!(o.layout = FindLayout(value))) {
+        return kExitUsage;
+      }
+    } else if (a.rfind("--", 0) == 0) {
+      return BadUse("unknown option " + a);
+    } else {
+      o.files.push_back(a);
+    }
+  }
+  return o.layout ? kExitDone : BadUse("--layout LAYOUT is needed (keyfile fields lists them)");
+}
+
+// The file's records must be long enough for the layout's fields: a file of
+// another layout is refused before anything is read or written.
+int CheckRecordLength(OpenKeyedFile& f, const std::string& file, const qm::RecordLayout& layout) {
+  std::string info;
+  const int st = qm::FileInfo(f.fs, f.handle, info);
+  if (st != 0 && st != qm::status::kFileEmpty) return FileError(file, st);
+  const int length = qm::InfoRecordLength(info);
+  if (length >= qm::FieldsExtent(layout)) return kExitDone;
+  std::cerr << "keyfile: " << file << ": its records are " << length
+            << " characters, the fields of " << layout.name << " take " << qm::FieldsExtent(layout)
+            << "; is it a " << layout.name << " file?\n";
+  return kExitFile;
+}
+
+// Writes the text into the file named, through a new file renamed over it
+// when done, so that a failed export leaves an earlier one whole. A FIFO or a
+// device is written directly. The file gets no access for others.
+int WriteOutputFile(const std::string& path, const std::string& text) {
+  struct stat info {};
+  const bool special = stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+  const std::string target = special ? path : path + ".tmp" + std::to_string(getpid());
+  const int flags = O_WRONLY | (special ? 0 : O_CREAT | O_EXCL | O_NOFOLLOW);
+  const int fd = open(target.c_str(), flags, 0660);
+  bool written = fd >= 0;
+  for (std::size_t done = 0; written && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    written = n > 0;
+    if (written) done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0 && close(fd) != 0) written = false;
+  if (written && !special) written = std::rename(target.c_str(), path.c_str()) == 0;
+  if (written) return kExitDone;
+  if (fd >= 0 && !special) std::remove(target.c_str());
+  std::cerr << "keyfile: " << path << ": the CSV could not be written\n";
+  return kExitFile;
+}
+
+int Export(const std::string& file, const std::vector<std::string>& options) {
+  CsvOptions o;
+  if (const int read = ReadCsvOptions(options, "--layout --output", o); read != kExitDone)
+    return read;
+  if (!o.files.empty()) return BadUse("too many arguments");
+  const qm::RecordLayout& layout = *o.layout;
+  OpenKeyedFile f(file, qm::openmode::kReadOnly);
+  if (f.status != 0) return FileError(file, f.status);
+  if (const int checked = CheckRecordLength(f, file, layout); checked != kExitDone) return checked;
+
+  std::vector<std::string> names;
+  for (const qm::CsvColumn& c : qm::CsvColumns(layout)) names.push_back(c.name);
+  std::string csv = qm::CsvLine(names);
+  std::string key(layout.onlyKey);
+  key.resize(qm::kMaxKeyLength, ' ');
+  const int first = layout.onlyKey.empty() ? qm::findmode::kFirst : qm::findmode::kExact;
+  const auto keyLength = static_cast<std::size_t>(layout.keyLength);
+  int rows = 0;
+  int otherKeys = 0;
+  qm::RecPtr ptr = 0;
+  int st = qm::FindKey(f.fs, f.handle, first, 1, key, ptr);
+  while (st == 0) {
+    std::string record;
+    if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+    csv += qm::CsvLine(qm::RecordCells(layout, record));
+    ++rows;
+    if (qm::ShownKey(key) != qm::ShownKey(record.substr(0, keyLength))) ++otherKeys;
+    if (!layout.onlyKey.empty()) break;
+    st = qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, key, ptr);
+  }
+  if (st != 0 && st != qm::status::kNoNextKey && st != qm::status::kFileEmpty &&
+      st != qm::status::kKeyNotFound)
+    return FileError(file, st);
+  if (rows == 0 && !layout.onlyKey.empty()) {
+    std::cerr << "keyfile: " << file << ": no " << layout.name << " record (key " << layout.onlyKey
+              << ")\n";
+    return kExitFile;
+  }
+  if (otherKeys > 0) {
+    std::cerr << "keyfile: " << file << ": " << otherKeys << " records stand under a key other than"
+              << " their first " << keyLength << " characters; the CSV gives each its own\n";
+  }
+  if (!o.output.empty()) return WriteOutputFile(o.output, csv);
+  std::cout << csv;
+  return OutputWritten();
+}
+
+// The whole of a file (or of a FIFO); false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool read = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  char buffer[65536];
+  for (ssize_t n = 1; read && n > 0;) {
+    n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    read = n >= 0;
+  }
+  close(fd);
+  return read;
+}
+
+// Every problem of the rows, in line order; then that nothing was added.
+int Refused(const std::string& csvFile, std::vector<qm::CsvProblem> problems,
+            const std::string& file) {
+  std::stable_sort(
+      problems.begin(), problems.end(),
+      [](const qm::CsvProblem& a, const qm::CsvProblem& b) { return a.line < b.line; });
+  for (const qm::CsvProblem& p : problems)
+    std::cerr << "keyfile: " << csvFile << ": line " << p.line << ": " << p.text << "\n";
+  std::cerr << "keyfile: nothing was added to " << file << "\n";
+  return kExitFile;
+}
+
+// The records of the file under the key, in key order.
+int RecordsUnder(OpenKeyedFile& f, const std::string& key, std::vector<qm::RecPtr>& ptrs) {
+  std::string found = key;
+  qm::RecPtr ptr = 0;
+  int st = qm::FindKey(f.fs, f.handle, qm::findmode::kExact, 1, found, ptr);
+  for (; st == 0 && found == key;
+       st = qm::FindKey(f.fs, f.handle, qm::findmode::kNext, 1, found, ptr))
+    ptrs.push_back(ptr);
+  const bool ended = st == 0 || st == qm::status::kKeyNotFound || st == qm::status::kNoNextKey ||
+                     st == qm::status::kFileEmpty;
+  return ended ? 0 : st;
+}
+
+int Import(const std::string& file, const std::vector<std::string>& options) {
+  CsvOptions o;
+  if (const int read = ReadCsvOptions(options, "--layout --update", o); read != kExitDone)
+    return read;
+  if (o.files.size() != 1)
+    return BadUse("import takes a keyed file, --layout LAYOUT and a CSV file");
+  const qm::RecordLayout& layout = *o.layout;
+  const std::string& csvFile = o.files[0];
+  std::string text;
+  if (!ReadWholeFile(csvFile, text)) {
+    std::cerr << "keyfile: " << csvFile << ": cannot be read\n";
+    return kExitFile;
+  }
+  const qm::CsvRecords csv = qm::ReadCsvRecords(layout, text);
+  std::vector<qm::CsvProblem> problems = csv.problems;
+
+  OpenKeyedFile f(file, qm::openmode::kShared);
+  int st = f.status;
+  if (st == 0 && CheckRecordLength(f, file, layout) != kExitDone) return kExitFile;
+  if (st == 0) st = qm::WriteLock(f.fs, f.handle);
+  if (st != 0) {
+    if (!problems.empty()) Refused(csvFile, problems, file);
+    return FileError(file, st);
+  }
+  // Where each good row goes, decided under the lock: the record it
+  // rewrites, or 0 for a new one.
+  std::map<std::string, std::vector<qm::RecPtr>> onFile;
+  std::map<std::string, std::size_t> rewritten;
+  std::vector<qm::RecPtr> targets;
+  for (const qm::CsvRecord& r : csv.records) {
+    auto at = onFile.find(r.key);
+    if (at == onFile.end()) {
+      at = onFile.emplace(r.key, std::vector<qm::RecPtr>{}).first;
+      if ((st = RecordsUnder(f, r.key, at->second)) != 0) return FileError(file, st);
+    }
+    const std::vector<qm::RecPtr>& ptrs = at->second;
+    std::size_t& n = rewritten[r.key];
+    if (!o.update && !layout.equalKeys && !ptrs.empty()) {
+      problems.push_back({r.line, "the key \"" + qm::ShownKey(r.key) + "\" is in " + file +
+                                      " already (--update rewrites its record)"});
+    }
+    targets.push_back(o.update && n < ptrs.size() ? ptrs[n++] : 0);
+  }
+  if (!problems.empty()) {
+    // Nothing was changed under the lock: a failed release loses nothing.
+    static_cast<void>(qm::ReleaseLock(f.fs, f.handle));
+    return Refused(csvFile, problems, file);
+  }
+  bool full = false;
+  int added = 0;
+  for (std::size_t i = 0; i < csv.records.size(); ++i) {
+    const qm::CsvRecord& r = csv.records[i];
+    qm::RecPtr ptr = targets[i];
+    if (ptr != 0) {
+      std::string record;
+      if ((st = qm::ReadRecord(f.fs, f.handle, ptr, record)) != 0) return FileError(file, st);
+      if ((st = qm::PutCsvValues(layout, r, record)) != 0 ||
+          (st = qm::WriteRecord(f.fs, f.handle, ptr, record)) != 0)
+        return FileError(file, st);  // closing without the release keeps nothing
+      continue;
+    }
+    st = layout.equalKeys ? qm::AddKey(f.fs, f.handle, 1, r.key, ptr, r.record)
+                          : qm::AddUniqueKey(f.fs, f.handle, 1, r.key, ptr, r.record);
+    if (st == qm::status::kFileFull) {
+      full = true;
+    } else if (st != 0) {
+      return FileError(file, st);  // closing without the release keeps nothing
+    }
+    ++added;
+  }
+  if ((st = qm::ReleaseLock(f.fs, f.handle)) != 0) return FileError(file, st);
+  std::cout << "keyfile: " << added << " records added to " << file;
+  if (o.update)
+    std::cout << ", " << csv.records.size() - static_cast<std::size_t>(added) << " rewritten";
+  std::cout << "\n";
+  if (full) std::cerr << "keyfile: " << file << ": the file is now full\n";
+  return OutputWritten();
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::cout << kUsage;
@@ -527,6 +784,8 @@ int Run(const std::vector<std::string>& args) {
   const std::string& file = args[1];
   const std::vector<std::string> options(args.begin() + 2, args.end());
   if (command == "create") return Create(file, options);
+  if (command == "export") return Export(file, options);
+  if (command == "import") return Import(file, options);
   if (command == "load" && options.size() == 1 && options[0] == "--duplicates")
     return Load(file, true);
   if (command == "show") {

@@ -35,6 +35,7 @@
 #include "shared/frame.h"
 #include "shared/messages.h"
 #include "shared/report.h"
+#include "tools/demo_company.h"
 
 namespace {
 
@@ -51,13 +52,16 @@ struct Options {
   std::string keys;
   std::string screens;
   std::string printer;
+  bool demo = false;  // make the demo company in the data directory first
 };
 
 void Usage(std::ostream& out) {
-  out << "usage: quillmark [--data DIR] [--date MM/DD/YY] [--printer DEST]\n"
+  out << "usage: quillmark [--data DIR | --demo DIR] [--date MM/DD/YY] [--printer DEST]\n"
          "                 [--keys FILE] [--screens FILE]\n"
          "\n"
          "  --data DIR       data directory holding the company files (default: .)\n"
+         "  --demo DIR       make the demo company DM in DIR (new, or holding no\n"
+         "                   company) and start on it\n"
          "  --date MM/DD/YY  run date (default: today)\n"
          "  --printer DEST   where reports go: a file (appended), '|command' to pipe\n"
          "                   each report to a command, or pdf:FILE to add each report\n"
@@ -104,8 +108,9 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (arg == "--version") {
       std::cout << kVersion << "\n";
       std::exit(0);
-    } else if (arg == "--data") {
+    } else if (arg == "--data" || arg == "--demo") {
       if (!value(o.data)) return false;
+      o.demo = arg == "--demo";
     } else if (arg == "--date") {
       if (!value(o.date)) return false;
       if (!RunDateForm(o.date)) {
@@ -310,6 +315,16 @@ int main(int argc, char** argv) {
     printer = std::filesystem::absolute(printer).string();
   }
 
+  const std::string runDate = options.date.empty() ? qm::TodayDate() : options.date;
+  if (options.demo) {
+    const std::string failure = qm::BuildDemoCompany(options.data, runDate);
+    if (!failure.empty()) {
+      std::cerr << "quillmark: no demo company: " << failure << "\n";
+      return 1;
+    }
+    std::cerr << "quillmark: the demo company " << qm::kDemoCompanyId << " is in " << options.data
+              << "; sign on with company ID " << qm::kDemoCompanyId << "\n";
+  }
   if (::chdir(options.data.c_str()) != 0) {
     std::cerr << "quillmark: cannot use the data directory " << options.data << ": "
               << std::strerror(errno) << "\n";
@@ -324,8 +339,7 @@ int main(int argc, char** argv) {
   }
   if (options.keys.empty() && TerminalTooSmall()) return 1;
 
-  qm::CommonArea common =
-      qm::FreshCommonArea(options.date.empty() ? qm::TodayDate() : options.date);
+  qm::CommonArea common = qm::FreshCommonArea(runDate);
 
   RemoveStaleRunDirectories();
   std::string runDir = std::string(kRunDirectoryBase) + "/" + kRunDirectoryPrefix +

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "apcheck/wren.h"
 #include "console/dates.h"
@@ -16,16 +15,7 @@ namespace qm::testing {
 
 namespace {
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-int Day(const std::string& date) {
-  int day = kEmptyDate;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
+constexpr int kApFileRecords = 208;  // what 400 blocks of 256-byte records hold
 
 struct Field {
   int position;
@@ -40,12 +30,6 @@ std::string Built(int length, const std::vector<Field>& fields) {
     record.replace(static_cast<std::size_t>(f.position - 1), f.bytes.size(), f.bytes);
   }
   return record;
-}
-
-void MakeKeyedFile(const std::string& name, int recordLength,
-                   const std::vector<std::pair<std::string, std::string>>& contents) {
-  ASSERT_EQ(CreateFile(name, kRunDate, recordLength, 400, name), 0) << name;
-  AddRecords(name, contents);
 }
 
 }  // namespace
@@ -114,9 +98,10 @@ void MakeApCompany(const ApCompanySpec& spec) {
   std::vector<std::pair<std::string, std::string>> invoices;
   for (const ApInvoiceSpec& t : spec.invoices)
     invoices.emplace_back(ApInvoiceKey(t), ApInvoiceRecord(t));
-  MakeKeyedFile(kApVendorFile, 256, vendors);
-  MakeKeyedFile(kApTransactionFile, 256, invoices);
-  MakeKeyedFile(kApAutoFile, 256, {});
+  // 400 blocks each.
+  MakeKeyedFile(kApVendorFile, 256, kApFileRecords, vendors);
+  MakeKeyedFile(kApTransactionFile, 256, kApFileRecords, invoices);
+  MakeKeyedFile(kApAutoFile, 256, kApFileRecords, {});
   StandInSystemDir();
 }
 
@@ -131,16 +116,6 @@ ProgramRun RunCheckRegister(const std::string& keys) {
     const std::string header = ReadKeyedRecord(CompanyFileName(kApCompany), "CO");
     if (!header.empty()) LoadPrinterCodes(header, p.common);
   });
-}
-
-std::vector<std::string> PrinterLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadWholeFile("PRINTER.TXT"));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace qm::testing

@@ -69,7 +69,4 @@ void MakeApCompany(const ApCompanySpec& spec);
 // the company's printer codes loaded as the menu loads them.
 ProgramRun RunCheckRegister(const std::string& keys);
 
-// The lines of the printer file "PRINTER.TXT", without their line ends.
-std::vector<std::string> PrinterLines();
-
 }  // namespace qm::testing

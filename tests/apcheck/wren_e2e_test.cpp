@@ -74,7 +74,7 @@ TEST(WrenEndToEnd, FromTheApMenuOnceTheApDataIsIn) {
                                   testing::ScreenHas(screen, "SET PAPER AT TOP OF FORM"));
   EXPECT_TRUE(paperPrompt);
 
-  const std::vector<std::string> lines = testing::PrinterLines();
+  const std::vector<std::string> lines = testing::PrintedLines();
   ASSERT_EQ(lines.size(), 66u);
   const std::string blank57(57, ' ');
   EXPECT_EQ(lines[2], "RUN DATE: 12/22/26" + std::string(34, ' ') + "   QUILL TEST COMPANY    " +

@@ -222,7 +222,7 @@ TEST(WrenRegister, ACheckRunPrintedAndPrintedAgain) {
 
   const std::vector<std::string> expected = ExpectedRegister();
   ASSERT_EQ(expected.size(), 4u * 66u);
-  const std::vector<std::string> printed = testing::PrinterLines();
+  const std::vector<std::string> printed = testing::PrintedLines();
   ASSERT_EQ(printed.size(), 2 * expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(printed[i], expected[i]) << "line " << i + 1;
@@ -257,7 +257,7 @@ SET PAPER AT TOP OF FORM - PRESS 'ENTER'
 
 
 
- ENTER=Continue  ESC=Back
+ ENTER=Continue  ESC=Back  F10=Main menu
 )"));
   EXPECT_EQ(testing::ScreenLines(shown.back()), testing::Expected(R"(
 
@@ -284,7 +284,7 @@ RE-PRINT CHECK REGISTER (Y/N): N
 
 
 
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu
+ ENTER=Continue  ESC=Back  F10=Main menu
 )"));
 }
 
@@ -327,7 +327,7 @@ TEST(WrenRegister, NoVendorsOrNoInvoicesAtAll) {
     std::vector<std::string> expected = Heading(1);
     expected.insert(expected.end(), c.body.begin(), c.body.end());
     expected.resize(66, "");
-    EXPECT_EQ(testing::PrinterLines(), expected);
+    EXPECT_EQ(testing::PrintedLines(), expected);
   }
 }
 

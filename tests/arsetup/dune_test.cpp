@@ -212,17 +212,38 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
 }
 
 // The worksheet names a directory that has gone since: nothing is created,
-// and the installation goes back to its first step for the path.
+// the steps run stay run (leaving still asks, position 108 keeps its "C"),
+// and the list offers the first step again with the path as it was, to be
+// created there.
 TEST(Dune, WorksheetDirectoryThatHasGoneIsAskedForAgain) {
+  const auto worksheetOfAGoneDirectory = [] {
+    MakeSetUpCompany();
+    testing::WriteWholeFile("ARTXT.DXY", "gone/\n10\n20\n30\n40\n50\n60\n");
+  };
+  const std::string toTheMissingPath =
+      kPickNextStep + "{ENTER}" + kOptionsAsShown + kCreateFiles + "{ENTER}";
+  {
+    ScopedDataDir dir;
+    worksheetOfAGoneDirectory();
+    SetupRun r = RunDuneKeys(toTheMissingPath + "{ESC}");
+    EXPECT_TRUE(ScreenHas(r.screens(), "PATH gone/ NOT FOUND"));
+    EXPECT_FALSE(std::filesystem::exists("gone"));
+    EXPECT_TRUE(ScreenHas(r.lastScreen(), "Do you want to end the program (Y/N):"));
+    EXPECT_EQ(r.outcome.kind, RunOutcome::kKeysExhausted);
+    EXPECT_EQ(ArInstallFlag(), 'C');
+  }
+  // The list opens on the first step: the path "gone/" is offered, not found,
+  // created (Y); the counts are the worksheet's; the list then opens on the
+  // third step, the options being kept.
   ScopedDataDir dir;
-  MakeSetUpCompany();
-  testing::WriteWholeFile("ARTXT.DXY", "gone/\n10\n20\n30\n40\n50\n60\n");
-  SetupRun r = RunDuneKeys(kPickNextStep + "{ENTER}" + kOptionsAsShown + kCreateFiles + "{ENTER}");
-  EXPECT_TRUE(ScreenHas(r.screens(), "PATH gone/ NOT FOUND"));
-  EXPECT_FALSE(std::filesystem::exists("gone"));
-  EXPECT_NE(ArInstallFlag(), 'Y');
-  const std::vector<std::string> screens = testing::SplitScreens(r.screens());
-  EXPECT_TRUE(ScreenHas(screens.back(), "CALCULATE DISK SPACE REQUIREMENTS"));
+  worksheetOfAGoneDirectory();
+  SetupRun r = RunDuneKeys(toTheMissingPath + "{ENTER}{ENTER}Y{ENTER}" + FieldKeys(6, {}) +
+                           "{ENTER}" + kCreateFiles);
+  EXPECT_EQ(r.outcome.next, "HALL8.OVL");
+  EXPECT_TRUE(std::filesystem::is_directory("gone"));
+  ExpectFilesHoldTheirCounts("gone/", ArFileCounts{10, 20, 30, 40, 50, 60});
+  EXPECT_EQ(DataPathOf(ArRecord()), "gone/");
+  EXPECT_EQ(ArInstallFlag(), 'Y');
 }
 
 // An installation abandoned after its system record was written leaves the
@@ -304,7 +325,7 @@ TEST(Dune, TheInstallationListOpensOnTheFirstStep) {
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ The three steps, in order: disk space, module options, data files.    ESC=Back)"));
 }
 
 }  // namespace

@@ -225,6 +225,77 @@ TEST(Gown, ShortSystemRecordIsRewrittenAtFullLength) {
   EXPECT_EQ(record.substr(108, 3), "000");  // the ageing period as shown
 }
 
+// Row 25 of every screen from the first to the last of the keys given (0-based).
+std::vector<std::string> BottomRows(const SetupRun& r, std::size_t first, std::size_t last) {
+  const std::vector<std::string> screens = r.screenList();
+  std::vector<std::string> rows;
+  for (std::size_t i = first; i <= last && i < screens.size(); ++i) {
+    std::string screen = screens[i];
+    while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+    rows.push_back(testing::TrimRight(screen.substr(screen.rfind('\n') + 1)));
+  }
+  return rows;
+}
+
+// Every field of the options and the terms screens, in GOWN and in DUNE,
+// has a help line of its own on row 25 (the key legend shows only where a
+// field has none), and the ACCEPT help offers only Y and N.
+TEST(SetUp, EveryOptionAndTermsFieldHasItsHelpLine) {
+  const auto repeat = [](int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += "{ENTER}";
+    return keys;
+  };
+  struct SetUpProgram {
+    const char* name;
+    ProgramBody body;
+    bool installed;      // the company has its A/R system record
+    std::string before;  // keys up to the ACCEPT of the options display
+    std::size_t keysBefore;
+    int optionFields;
+  };
+  const SetUpProgram programs[] = {
+      {"GOWN", RunGown, true, kDisplay, 1, kMaintenanceOptionFields},
+      // Step 1 as preset (the path, six counts, ACCEPT), then step 2.
+      {"DUNE", RunDune, false, repeat(10), 10, arsetup_test::kInstallationOptionFields},
+  };
+  for (const SetUpProgram& prog : programs) {
+    ScopedDataDir dir;
+    if (prog.installed) {
+      MakeCompanyWithArRecord();
+    } else {
+      testing::MakeCompany({.id = kCompany, .header = {.name = "SET-UP TEST CO"}});
+    }
+    const std::string keys =
+        prog.before + kEdit + repeat(prog.optionFields) + kAccept + kEdit + repeat(kTermsFields);
+    const SetupRun r = testing::RunInProcess(prog.body, keys, [](Program& p) {
+      p.systemDir = testing::StandInSystemDir();
+      testing::StartFromMenu(
+          p, {.company = kCompany, .programTitle = "A/R SET-UP", .accessLevel = "C"});
+      SetHelpFile(p.console, "HELPAR");  // as the A/R menu leaves it
+    });
+    // The screens before each key: N and ENTER at ACCEPT, the options
+    // fields, ACCEPT, N and ENTER at ACCEPT, the terms fields.
+    const std::size_t optionsFrom = prog.keysBefore + 2;
+    const std::size_t optionsTo = optionsFrom + static_cast<std::size_t>(prog.optionFields) - 1;
+    const std::size_t termsFrom = optionsTo + 4;
+    const std::size_t termsTo = termsFrom + kTermsFields - 1;
+    std::vector<std::string> helps = BottomRows(r, optionsFrom, optionsTo);
+    const std::vector<std::string> terms = BottomRows(r, termsFrom, termsTo);
+    ASSERT_EQ(helps.size(), static_cast<std::size_t>(prog.optionFields)) << prog.name;
+    ASSERT_EQ(terms.size(), static_cast<std::size_t>(kTermsFields)) << prog.name;
+    helps.insert(helps.end(), terms.begin(), terms.end());
+    for (std::size_t i = 0; i < helps.size(); ++i)
+      EXPECT_TRUE(helps[i].size() > 2 && helps[i].rfind(" ENTER=", 0) != 0)
+          << prog.name << " field " << i + 1 << ": " << helps[i];
+    EXPECT_TRUE(ScreenHas(helps[12], "Who is charged")) << prog.name << ": TYPE OF CUSTOMERS";
+    EXPECT_TRUE(ScreenHas(helps[prog.optionFields + 2], "code 4: day of month"))
+        << prog.name << ": DISCOUNT DAYS";
+    for (const std::string& accept : BottomRows(r, prog.keysBefore, prog.keysBefore))
+      EXPECT_FALSE(ScreenHas(accept, "D deletes")) << prog.name << ": " << accept;
+  }
+}
+
 // An installation with the defaults, then the options program changes the
 // ageing period, the dates of terms code 4 and the controller password: the
 // record differs in exactly those fields.
@@ -284,7 +355,7 @@ INVOICE NUMBERING OPTIONS                 CODE 3...................:   0.00
 
 
 ACCEPT (Y/N): Y
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
   const SetupRun terms = RunGownKeys(kDisplay + kAccept);
   EXPECT_EQ(testing::ScreenLines(terms.lastScreen()), testing::Expected(R"(
 
@@ -311,7 +382,7 @@ PAYMENT TERMS OPTIONS
     DUE DAYS.......: 30
 
 ACCEPT (Y/N): Y
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(FieldEditing, TextFields) {
       {"A010108", "HELLO", "{RIGHT}{RIGHT}x{ENTER}", "HExLO   ", 0},
       // Text is kept as typed; a full field refuses more and does not end.
       {"C010102", "", "abc{ENTER}", "ab", 1},
+      // A one-letter code takes a small letter as its capital.
+      {"C010101", "R", "b{ENTER}", "B", 0},
       // ENTER alone keeps the value (padded to the field).
       {"A010106", "AR", "{ENTER}", "AR    ", 0},
       // Hidden input keeps what is typed.
@@ -77,7 +79,11 @@ TEST(FieldEditing, NumberAmountYesNoAndDateFields) {
       {"D010108", 0, "031524{ENTER}", date, 0},
       {"D010108", 0, "03/15/24{ENTER}", date, 0},
       {"D010108", 0, "3/15/24{ENTER}", date, 0},
-      {"D010108", 0, "03/15/2{ENTER}4{ENTER}", date, 1},  // a wrong date keeps the cursor
+      // After a refused date the next printable key starts the field anew;
+      // an editing key edits the refused text in place.
+      {"D010108", 0, "13/45/26{ENTER}031524{ENTER}", date, 1},
+      {"D010108", 0, "03/15/2{ENTER}{END}4{ENTER}", date, 1},
+      {"D010108", 0, "13/15/24{ENTER}{HOME}{DEL}{ENTER}", date, 1},
       {"D010108", 0, "02/30/24{ENTER}{HOME}{RIGHT}3{ENTER}", otherDate, 1},
       {"D010108", 5, "x{ENTER}", 5, 1},
   };

@@ -57,7 +57,7 @@ ALSO UNDER IT, ACRO│ A - ALPHA          C - CHARLIE        │ THE END.
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu
+ ↑↓=Move  ENTER=Choose  ESC=Back
 )"));
   EXPECT_EQ(Screen(c).at(9, 40).attr, kAttrSelected);
   EXPECT_EQ(Screen(c).at(9, 21).attr, kAttrNormal);

@@ -37,6 +37,100 @@ TEST(HelpLines, FieldMessageNumberShowsItsLineWhileEditing) {
   EXPECT_EQ(SetHelpFile(c, "HELPGL"), 2) << "a missing help file";
 }
 
+// Row 25 of the console as it stands, and of a screen of a screens file.
+std::string BottomRow(const Console& c) {
+  return TrimRight(RowText(Screen(c), kScreenRows));
+}
+std::string BottomRow(std::string screen) {
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  return TrimRight(screen.substr(screen.rfind('\n') + 1));
+}
+
+// The key legend shows the keys of the moment: what the program offers for
+// the next screen or list only, ENTER and ESC otherwise.
+TEST(KeyLegend, ShowsOnlyTheKeysOffered) {
+  struct Case {
+    const char* what;
+    bool listKey;
+    OfferedKeys offered;
+    const char* script;
+    const char* legend;
+  };
+  const Case cases[] = {
+      {"a question", false, {}, "[M0101]ANSWER:<Y010901>", " ENTER=Continue  ESC=Back"},
+      {"a screen of fields", false, {}, "[M0101]A:<A010905A020905>", " ENTER=Next field  ESC=Back"},
+      {"a program's first prompt",
+       true,
+       {.selectProgram = true, .mainMenu = true},
+       "[M0101]ID:<C010906>",
+       " ENTER=Continue  F2=List  ESC=Back  F3=Select program  F10=Main menu"},
+      {"the sign-on",
+       true,
+       {.othersLeave = true},
+       "[M0101]ID:<C010902>",
+       " ENTER=Continue  F2=List  other keys=Leave"},
+  };
+  for (const Case& t : cases) {
+    std::string screens;
+    Console c = HeadlessConsole("{ENTER}{ENTER}{ENTER}", &screens);
+    if (t.listKey) AllowListKey(c);
+    OfferKeys(c, t.offered);
+    std::string a, b;
+    RunScreen(c, t.script, {a, b});
+    RunScreen(c, "[M0301]AGAIN:<Y030901>", {a});
+    const std::vector<std::string> shown = testing::SplitScreens(screens);
+    ASSERT_GE(shown.size(), 2u) << t.what;
+    EXPECT_EQ(BottomRow(shown.front()), t.legend) << t.what;
+    EXPECT_EQ(BottomRow(shown.back()), " ENTER=Continue  ESC=Back")
+        << t.what << ": the next screen has the plain keys again";
+  }
+  // Lists: paging and the main menu only where offered.
+  std::vector<std::string> list = {"01Y00021042007600102< LIST >", " ONE", " TWO"};
+  Console c = HeadlessConsole("{ESC}{ESC}");
+  OfferKeys(c, {.mainMenu = true, .pages = true});
+  ShowList(c, list);
+  EXPECT_EQ(BottomRow(c), " ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu");
+  ShowList(c, list);
+  EXPECT_EQ(BottomRow(c), " ↑↓=Move  ENTER=Choose  ESC=Back") << "offered for one list only";
+}
+
+// A help line takes row 25; the keys of the moment stand at its right end
+// when they fit beside it.
+TEST(KeyLegend, StandsBesideAHelpLineThatLeavesRoom) {
+  ScopedDataDir dir;
+  WriteWholeFile(
+      dir.path + "/HELPAR.HLP",
+      "001 A short help line.\n"
+      "002 A help line long enough that the keys of the moment find no room beside it.\n");
+  Console c = HeadlessConsole("{ENTER}{ENTER}");
+  SetConsoleSystemDirectory(c, dir.path);
+  ASSERT_EQ(SetHelpFile(c, "HELPAR"), 0);
+  std::string a;
+  AllowListKey(c);
+  RunScreen(c, "[M0101]ID:<C010906001>", {a});
+  EXPECT_EQ(BottomRow(c), " A short help line." + std::string(43, ' ') + "F2=List  ESC=Back");
+  RunScreen(c, "[M0101]ID:<C010906002>", {a});
+  EXPECT_EQ(BottomRow(c),
+            " A help line long enough that the keys of the moment find no room beside it.");
+}
+
+// One message number for questions of different answers: a line for the
+// field type ("157Y") comes before the number's own.
+TEST(HelpLines, ALineForTheFieldTypeComesFirst) {
+  ScopedDataDir dir;
+  WriteWholeFile(dir.path + "/HELPAR.HLP",
+                 "157 Y accepts, N edits; D deletes.\n157Y Y accepts, N edits.\n");
+  Console c = HeadlessConsole("{ENTER}{ENTER}");
+  SetConsoleSystemDirectory(c, dir.path);
+  ASSERT_EQ(SetHelpFile(c, "HELPAR"), 0);
+  int yes = -1;
+  RunScreen(c, "[M2001]ACCEPT (Y/N):<Y001501157>", {yes});
+  EXPECT_EQ(BottomRow(c).substr(0, 24), " Y accepts, N edits.    ");
+  std::string answer = "Y";
+  RunScreen(c, "[M2001]ACCEPT (Y/N):     (D=DELETE)<C001701157>", {answer});
+  EXPECT_EQ(BottomRow(c).substr(0, 35), " Y accepts, N edits; D deletes.    ");
+}
+
 TEST(HelpLines, TheSystemsOwnHelpFilesReadBack) {
   Console c = HeadlessConsole("");
   SetConsoleSystemDirectory(c, QM_SOURCE_DIR "/menus");

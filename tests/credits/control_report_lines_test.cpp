@@ -2,21 +2,18 @@
 
 #include "console/dates.h"
 #include "credits/control_report.h"
+#include "tests/support/testing.h"
 
 namespace qm::kelp {
 namespace {
+
+using qm::testing::Day;
 
 // The text of a line from a 1-based column, width characters.
 std::string At(const std::string& line, int column, int width) {
   std::string padded = line;
   padded.resize(200, ' ');
   return padded.substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(width));
-}
-
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0);
-  return day;
 }
 
 TEST(CreditReportLines, HeadingHasItsEightLinesAndColumns) {

@@ -15,12 +15,6 @@ namespace qm::testing {
 
 namespace {
 
-int Day(const std::string& date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
-
 // The item record of the table: key 1-13, item flag 14, transaction date
 // 15-16, due date 17-18, other date 19-20, other number 21-22, amount 23-27,
 // description 28-37.

@@ -7,17 +7,14 @@
 #include <random>
 
 #include "console/dates.h"
+#include "tests/support/testing.h"
 
 namespace qm::kelp {
 namespace {
 
-constexpr const char* kZero = "0     ";
+using qm::testing::Day;
 
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
+constexpr const char* kZero = "0     ";
 
 Item I(const char* invoice, char letter, Cents cents, int due = 0) {
   Item item;

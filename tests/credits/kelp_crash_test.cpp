@@ -56,7 +56,11 @@ TEST(KelpCrash, KilledAtRandomMomentsTheBooksStayWholeAndTheNextRunFinishes) {
   int killedInTheRun = 0;
   int leftHalfDone = 0;
   int trial = 0;
-  while (killedInTheRun < 24 && ++trial <= 40) {
+  // The kills land at random moments within the run. On a busy machine a run
+  // may go faster than the one measured: a kill that comes after the end
+  // narrows the window for the next trials.
+  long long window = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 3 / 4;
+  while (killedInTheRun < 24 && ++trial <= 80) {
     const std::string what = "trial " + std::to_string(trial);
     testing::ScopedDataDir dir;
     MakeLedgerCompany();
@@ -65,13 +69,14 @@ TEST(KelpCrash, KilledAtRandomMomentsTheBooksStayWholeAndTheNextRunFinishes) {
     {
       testing::PipedSession session;
       StartRun(session);
-      const auto wait = std::uniform_int_distribution<long long>(
-          0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 3 / 4)(rng);
+      const auto wait = std::uniform_int_distribution<long long>(0, window)(rng);
       std::this_thread::sleep_for(std::chrono::microseconds(wait));
       const pid_t program = session.ProgramPid();
       if (RunsOpenCredits(program)) {
         ::kill(program, SIGKILL);
         ++killedInTheRun;
+      } else {
+        window = window * 2 / 3;
       }
       session.Finish();
     }

@@ -74,7 +74,7 @@ CUSTOMER      C00007  DELTA TRADING              UNPAID INVOICES:       870.60
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ ↑↓=Move  ENTER=Choose  ESC=Back)"));
   const std::string firstPage = testing::Expected(R"(
 
  KELP M4.20                    APPLY OPEN CREDITS
@@ -100,7 +100,7 @@ INVOICE #: ┌─ INVOICE  DUE DATE  ---AMOUNT--- ─┐
            └───────────────────────────────────┘
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)");
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back)");
   EXPECT_EQ(Screen(run, review + 2), firstPage);
   EXPECT_EQ(Screen(run, review + 3), testing::Expected(R"(
 
@@ -127,7 +127,7 @@ INVOICE #: ┌─ INVOICE  DUE DATE  ---AMOUNT--- ─┐
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back)"));
   EXPECT_EQ(Screen(run, review + 4), firstPage);
   EXPECT_TRUE(testing::ScreenHas(Screen(run, review + 7),
                                  "INVOICE #: 005003         30.05  APPLY CREDIT (Y/N): N"))

@@ -131,6 +131,8 @@ TEST_F(KelpSession, SelectedCustomersAreRefusedWithTheirMessages) {
   EXPECT_EQ(ScreensWith(run, "CUSTOMER C00005 HAS NO UNPAID INVOICES"), 1);
   EXPECT_EQ(ScreensWith(run, "NO INVOICES FOR THIS CUSTOMER"), 1);
   EXPECT_EQ(ScreensWith(run, "NO OPEN CREDIT APPLIED"), 1);
+  // The ID prompt, whose ESC leaves, says so with the keys for the next program.
+  EXPECT_GT(ScreensWith(run, "F2=List  ESC=Back  F10=Main menu"), 0);
   EXPECT_EQ(run.outcome.next, "HALL8.OVL");
   EXPECT_EQ(ItemAmounts().size(), 6u);  // nothing posted
 }

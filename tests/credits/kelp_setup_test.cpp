@@ -31,10 +31,12 @@ const char* const kPaperForced = "SET PAPER AT TOP OF FORM - PRESS 'ENTER'      
 const char* const kChoice = "A - ALL CUSTOMERS";
 const char* const kMode = "R - REVIEW EACH CUSTOMER";
 const char* const kAccept = "ACCEPT (Y/N): Y";
+// The question and the forced paper prompt leave for the next program too.
+const char* const kNextProgramKeys = "ESC=Back  F10=Main menu";
 
 TEST(KelpSetUp, EveryWayBackAndOut) {
   const Case cases[] = {
-      {"ESC at the question leaves", false, "{ESC}", {{0, kQuestion}}},
+      {"ESC at the question leaves", false, "{ESC}", {{0, kQuestion}, {0, kNextProgramKeys}}},
       {"ESC at the paper prompt: the question again",
        false,
        "{ENTER}{ESC}{ESC}",
@@ -58,7 +60,7 @@ TEST(KelpSetUp, EveryWayBackAndOut) {
       {"forced: the paper prompt without the question; ESC leaves",
        true,
        "{ESC}",
-       {{0, kPaperForced}}},
+       {{0, kPaperForced}, {0, kNextProgramKeys}}},
       {"forced: N at the acceptance comes back to the paper prompt",
        true,
        "{ENTER}SAN{ENTER}{ESC}",

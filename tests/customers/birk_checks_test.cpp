@@ -10,7 +10,6 @@ namespace qm {
 namespace {
 
 using birk::CheckCustomer;
-using birk::CheckFailure;
 
 // A regular customer that passes every check; tax codes 0 and 5 exist.
 Customer Valid() {
@@ -27,61 +26,60 @@ bool KnownTaxCode(int code) {
 struct CheckCase {
   const char* name;
   std::function<void(Customer&)> change;
-  std::optional<CheckFailure> expected;
+  std::optional<EditFailure> expected;
 };
 
 TEST(CustomerChecks, FirstFailureGivesItsMessageAndField) {
   const std::vector<CheckCase> cases = {
       {"valid regular", [](Customer&) {}, std::nullopt},
       {"account type", [](Customer& c) { c.accountType = "X"; },
-       CheckFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
+       EditFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
       {"account type in small letters", [](Customer& c) { c.accountType = "b"; },
-       CheckFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
+       EditFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
       {"service charge code 4", [](Customer& c) { c.serviceChargeCode = 4; },
-       CheckFailure{"INVALID SERVICE CHARGE CODE!", 7}},
+       EditFailure{"INVALID SERVICE CHARGE CODE!", 7}},
       {"service charge code 3 is the last", [](Customer& c) { c.serviceChargeCode = 3; },
        std::nullopt},
-      {"terms code 5", [](Customer& c) { c.termsCode = 5; },
-       CheckFailure{"INVALID TERMS CODE!", 8}},
+      {"terms code 5", [](Customer& c) { c.termsCode = 5; }, EditFailure{"INVALID TERMS CODE!", 8}},
       {"terms code -1", [](Customer& c) { c.termsCode = -1; },
-       CheckFailure{"INVALID TERMS CODE!", 8}},
+       EditFailure{"INVALID TERMS CODE!", 8}},
       {"discount below 0", [](Customer& c) { c.discountPercent = -1; },
-       CheckFailure{"INVALID DISCOUNT PERCENT AMOUNT", 10}},
+       EditFailure{"INVALID DISCOUNT PERCENT AMOUNT", 10}},
       {"discount too big for its field", [](Customer& c) { c.discountPercent = 32768; },
-       CheckFailure{"INVALID DISCOUNT PERCENT AMOUNT", 10}},
+       EditFailure{"INVALID DISCOUNT PERCENT AMOUNT", 10}},
       {"amount last debit", [](Customer& c) { c.lastDebitAmount = -1; },
-       CheckFailure{"INVALID AMOUNT LAST DEBIT AMOUNT", 13}},
+       EditFailure{"INVALID AMOUNT LAST DEBIT AMOUNT", 13}},
       {"ytd debits", [](Customer& c) { c.ytdDebits = -0.5; },
-       CheckFailure{"INVALID YTD DEBITS AMOUNT", 14}},
+       EditFailure{"INVALID YTD DEBITS AMOUNT", 14}},
       {"credit limit", [](Customer& c) { c.creditLimit = -100; },
-       CheckFailure{"INVALID CREDIT LIMIT AMOUNT", 11}},
+       EditFailure{"INVALID CREDIT LIMIT AMOUNT", 11}},
       {"positive amount last credit", [](Customer& c) { c.lastCreditAmount = 1; },
-       CheckFailure{"INVALID AMOUNT LAST CREDIT AMOUNT", 16}},
+       EditFailure{"INVALID AMOUNT LAST CREDIT AMOUNT", 16}},
       {"positive ytd credits", [](Customer& c) { c.ytdCredits = 1234; },
-       CheckFailure{"INVALID YTD CREDITS AMOUNT", 17}},
+       EditFailure{"INVALID YTD CREDITS AMOUNT", 17}},
       {"credits may be negative", [](Customer& c) { c.ytdCredits = c.lastCreditAmount = -1234; },
        std::nullopt},
       {"tax code not in the file", [](Customer& c) { c.salesTaxCode = 7; },
-       CheckFailure{"INVALID TAX CODE!", 9}},
+       EditFailure{"INVALID TAX CODE!", 9}},
       {"debit amounts come before the credit limit",
        [](Customer& c) {
          c.creditLimit = -1;
          c.ytdDebits = -1;
        },
-       CheckFailure{"INVALID YTD DEBITS AMOUNT", 14}},
+       EditFailure{"INVALID YTD DEBITS AMOUNT", 14}},
       {"account type comes first",
        [](Customer& c) {
          c.accountType = " ";
          c.termsCode = 9;
          c.salesTaxCode = 7;
        },
-       CheckFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
+       EditFailure{"INVALID ACCOUNT TYPE - MUST BE R (REGULAR) OR B (BAL. FWD.)", 6}},
       {"amounts before the tax code",
        [](Customer& c) {
          c.salesTaxCode = 7;
          c.lastCreditAmount = 5;
        },
-       CheckFailure{"INVALID AMOUNT LAST CREDIT AMOUNT", 16}},
+       EditFailure{"INVALID AMOUNT LAST CREDIT AMOUNT", 16}},
   };
   for (const CheckCase& test : cases) {
     Customer c = Valid();
@@ -112,8 +110,8 @@ TEST(CustomerChecks, BalanceForwardAgeingMustAddUpToTheCurrentBalance) {
     if (a.accepted) {
       EXPECT_FALSE(failure) << a.period1;
     } else {
-      EXPECT_EQ(failure, (CheckFailure{
-                             "THE SUM OF THE BAL. FWD. AGEING DOES NOT EQUAL CURRENT BALANCE", 18}))
+      EXPECT_EQ(failure,
+                (EditFailure{"THE SUM OF THE BAL. FWD. AGEING DOES NOT EQUAL CURRENT BALANCE", 18}))
           << a.period1;
     }
   }

@@ -98,21 +98,27 @@ TEST_F(BirkDataDirectory, AReportFileTurnedIntoALinkOrFifoIsNotWritten) {
   }
 }
 
-// Where did the report go? The end line says; the report file is the user's
-// (and the group's, when the directory is shared), not the world's.
-TEST_F(BirkDataDirectory, TheEndLineNamesWhereTheReportWent) {
+// Where did the report go? The main menu says, in place of the end line of
+// customer maintenance, which does not stay behind; the report file is the
+// user's (and the group's, when the directory is shared), not the world's.
+TEST_F(BirkDataDirectory, TheMainMenuSaysWhereTheReportWent) {
   const mode_t umaskBefore = ::umask(022);
   const testing::Session s = testing::RunSession(
       kToCustomerIdPrompt + "{ENTER}{ENTER}" + kAddNewOne + "{F10}", {"--printer", ""});
   ::umask(umaskBefore);
-  EXPECT_TRUE(AnyScreenHas(s, "*)END OF - CUSTOMER MAINTENANCE   REPORT: ")) << s.screens;
-  EXPECT_TRUE(AnyScreenHas(s, "/REPORTS.PRN")) << s.screens;
+  const std::string menu = s.lastScreen();
+  ASSERT_TRUE(ScreenHas(menu, "A - GENERAL LEDGER")) << menu;
+  EXPECT_FALSE(ScreenHas(menu, "*)END OF - ")) << menu;
+  EXPECT_TRUE(ScreenHas(menu, "CUSTOMER MAINTENANCE REPORT: ")) << menu;
+  EXPECT_TRUE(ScreenHas(menu, "/REPORTS.PRN")) << menu;
   EXPECT_NE(testing::ReadWholeFile("REPORTS.PRN").find("ADD A CUSTOMER"), std::string::npos);
   EXPECT_EQ(ModeOf("REPORTS.PRN"), 0600u);
-  // Without a report the end line is the plain one.
+  // Without a report the menu's row is blank.
   const testing::Session plain = testing::RunSession(kToCustomerIdPrompt + "N{ENTER}{F10}");
-  EXPECT_TRUE(AnyScreenHas(plain, "*)END OF - CUSTOMER MAINTENANCE")) << plain.screens;
-  EXPECT_FALSE(AnyScreenHas(plain, "REPORT: ")) << plain.screens;
+  const std::string plainMenu = plain.lastScreen();
+  ASSERT_TRUE(ScreenHas(plainMenu, "A - GENERAL LEDGER")) << plainMenu;
+  EXPECT_FALSE(ScreenHas(plainMenu, "END OF - ")) << plainMenu;
+  EXPECT_FALSE(ScreenHas(plainMenu, "REPORT: ")) << plainMenu;
 }
 
 // The run as a user who may not write where the test can (root is let in

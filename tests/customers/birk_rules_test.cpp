@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/customers/customer_fixture.h"
@@ -70,6 +71,36 @@ TEST(BirkRules, ACustomerOwingAnythingIsNotDeleted) {
               !c.deleted);
     EXPECT_EQ(CustomerRecord("C1").empty(), c.deleted) << c.balance << " " << c.balanceForward;
   }
+}
+
+// The account type takes a small letter as its capital: "b" is stored as B.
+TEST(BirkRules, AccountTypeTakesASmallLetter) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  const ProgramRun run =
+      RunBirk("N{ENTER}C2{ENTER}{ENTER}SECOND{ENTER}" + testing::Repeat("{ENTER}", 4) + "b{ENTER}" +
+              testing::Repeat("{ENTER}", 11) + "{ENTER}{ESC}");
+  EXPECT_FALSE(AnyScreenHas(run.screens(), "INVALID ACCOUNT TYPE"));
+  EXPECT_EQ(DecodeCustomer(CustomerRecord("C2")).accountType, "B");
+}
+
+// ESC at DELETE (Y/N): goes back to the ACCEPT question, where D asks again.
+// Were it taken as N, the keys after it would land at the ID prompt and C1
+// would stay.
+TEST(BirkRules, EscAtTheDeleteQuestionGoesBackToAccept) {
+  testing::ScopedDataDir dir;
+  testing::MakeArCompany();
+  testing::PutCustomerRecord(Customer1(0, 0));
+  const ProgramRun run = RunBirk("N{ENTER}C1{ENTER}D{ENTER}{ESC}D{ENTER}Y{ENTER}{ESC}");
+  const std::vector<std::string> screens = run.screenList();
+  const auto deleteAsked = std::find_if(screens.begin(), screens.end(), [](const std::string& s) {
+    return testing::ScreenHas(s, "DELETE (Y/N):");
+  });
+  ASSERT_NE(deleteAsked, screens.end());
+  ASSERT_NE(deleteAsked + 1, screens.end());
+  EXPECT_TRUE(testing::ScreenHas(*(deleteAsked + 1), "ACCEPT (Y/N):"));
+  EXPECT_EQ(CustomerRecord("C1"), "");
+  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
 }
 
 TEST(BirkRules, NothingSavedWritesAndPrintsNothing) {
@@ -293,7 +324,7 @@ CREDIT LIMIT......:        0.00               OVER  60..........:        0.00
 
 
 ACCEPT (Y/N):   Y (D=DELETE)
- ENTER=Next field  ESC=Back  F3=Select program  F10=Main menu)"));
+ ENTER=Continue  ESC=Back)"));
 }
 
 }  // namespace

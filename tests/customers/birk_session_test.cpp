@@ -7,18 +7,14 @@
 namespace qm {
 namespace {
 
+using testing::Day;
+
 using testing::BuiltRecord;
 using testing::CustomerRecord;
 using testing::LinesWith;
 using testing::NewCustomer;
 using testing::PrintedLines;
 using testing::Repeat;
-
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
 
 // A balance-forward customer owing 100.00, with service-charge fields and a
 // record tail the program does not own.

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include <filesystem>
 
 #include "customers/birk.h"
@@ -39,27 +37,12 @@ void PutCustomerRecord(const std::string& record) {
   AddRecords(kCustomerFile, {{record.substr(0, kCustomerIdLength), record}});
 }
 
-namespace {
-
-// Runs the record writer, another process, on the customer file.
-void RunRecordWriter(const std::string& command, const std::string& id,
-                     const std::string& record = "") {
-  const std::string line = std::string(QM_BUILD_DIR) + "/testprograms/record_writer " + command +
-                           " " + kCustomerFile + " '" + id + "'";
-  FILE* writer = ::popen(line.c_str(), "w");
-  ASSERT_NE(writer, nullptr);
-  if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
-  ASSERT_EQ(::pclose(writer), 0) << line;
-}
-
-}  // namespace
-
 void RewriteCustomerRecord(const std::string& record) {
-  RunRecordWriter("rewrite", record.substr(0, 6), record);
+  RunRecordWriter("rewrite", kCustomerFile, record.substr(0, 6), record);
 }
 
 void DeleteCustomerRecord(const std::string& id) {
-  RunRecordWriter("delete", id);
+  RunRecordWriter("delete", kCustomerFile, id);
 }
 
 std::string CustomerRecord(const std::string& id) {

@@ -29,6 +29,34 @@ TEST(CompanyHeader, BuiltByteForByte) {
   EXPECT_EQ(h.substr(160), std::string(95, ' '));
 }
 
+// A change of the company screen's fields rewrites them and nothing else:
+// the key, the module flags, the letter and bytes no field covers stay.
+TEST(CompanyHeader, FieldsChangedInPlace) {
+  std::string h;
+  ASSERT_EQ(BuildCompanyHeader({.name = "OLD NAME", .address1 = "OLD STREET"}, h), 0);
+  SetModuleFlag(h, "AR", 'I');
+  h.replace(199, 2, "ZZ");
+  const std::string before = h;
+
+  CompanyHeaderFields f = CompanyHeaderFieldsOf(h);
+  EXPECT_EQ(f.name, "OLD NAME" + std::string(9, ' '));  // without the centring blanks
+  EXPECT_EQ(f.address1, "OLD STREET" + std::string(15, ' '));
+  f.name = "NEW";
+  f.glAccountSize = "6";
+  f.resetCode = "027064000000000";
+  ASSERT_EQ(PutCompanyHeaderFields(f, h), 0);
+  std::string expected;
+  ASSERT_EQ(BuildCompanyHeader(f, expected), 0);
+  SetModuleFlag(expected, "AR", 'I');
+  expected.replace(199, 2, "ZZ");
+  EXPECT_EQ(h, expected);
+
+  f.address2 = std::string(26, 'X');  // wider than its field
+  EXPECT_EQ(PutCompanyHeaderFields(f, h), status::kOverflow);
+  EXPECT_EQ(h, expected);
+  EXPECT_NE(before, expected);
+}
+
 TEST(CompanyHeader, NameCentring) {
   EXPECT_EQ(CentredCompanyName("ABC"), std::string(11, ' ') + "ABC" + std::string(11, ' '));
   EXPECT_EQ(CentredCompanyName(std::string(25, 'N')), std::string(25, 'N'));

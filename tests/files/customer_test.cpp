@@ -112,5 +112,35 @@ TEST(GlDistribution, AccountsRoundTripInTheFourCharacterForm) {
   EXPECT_EQ(AccountDigits(back.secondAccount), "004010");
 }
 
+// The maintenance programs change their fields in a record as read: bytes
+// beyond them stay, and a value that does not fit changes nothing.
+TEST(CodeFileRecords, FieldsChangedInPlace) {
+  const AmountForm c;
+  const std::string tail = "\x01 KEPT BYTES \xFF";
+  std::string gl = "V " + PackAmount4(1, c) + PackAmount4(2, c) + "OLD TEXT  " + tail;
+  ASSERT_EQ(PutGlDistribution({"V ", 4010, 1200, "SERV CHG"}, c, gl), 0);
+  std::string built;
+  ASSERT_EQ(BuildGlDistribution({"V ", 4010, 1200, "SERV CHG"}, c, built), 0);
+  EXPECT_EQ(gl, built + tail);
+  EXPECT_EQ(PutGlDistribution({"V ", 50000000, 1200, "SERV CHG"}, c, gl), status::kOverflow);
+  EXPECT_EQ(gl, built + tail);
+
+  // A record of the code alone grows to the file's record length.
+  std::string tax = "005SALES TAX 005" + std::string(25, ' ');
+  SalesTax t = DecodeSalesTax(tax, c);
+  EXPECT_EQ(t.description, "SALES TAX 005" + std::string(12, ' '));
+  EXPECT_EQ(t.rates[0], 0);  // a blank rate reads as 0
+  t.rates[1] = 6.25;
+  ASSERT_EQ(PutSalesTax(t, c, tax), 0);
+  ASSERT_EQ(tax.size(), static_cast<std::size_t>(kSalesTaxRecordLength));
+  EXPECT_EQ(tax.substr(0, 28), "005SALES TAX 005            ");
+  EXPECT_EQ(DecodeSalesTax(tax, c).rates[1], 6.25);
+  EXPECT_EQ(tax.substr(40), std::string(kSalesTaxRecordLength - 40, ' '));
+  const std::string kept = tax;
+  t.rates[2] = -1;  // the 4-character form holds no negative value
+  EXPECT_EQ(PutSalesTax(t, c, tax), status::kOverflow);
+  EXPECT_EQ(tax, kept);
+}
+
 }  // namespace
 }  // namespace qm

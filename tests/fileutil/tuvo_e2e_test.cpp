@@ -58,6 +58,13 @@ TEST(TuvoEndToEnd, CustomerFileRaisedFromTheUtilitiesMenu) {
   const testing::Session s = testing::RunSession(kToUtility + kTo500 + "{ESC}{ESC}");
   EXPECT_EQ(s.exitStatus, 3) << s.errors;  // the keys end on the utilities menu
   EXPECT_TRUE(ScreenHas(s.lastScreen(), "DATA FILE UTILITY")) << s.lastScreen();
+  // The options list goes to the main menu with F10, and says so.
+  const std::vector<std::string> screens = s.screenList();
+  const auto options = std::find_if(screens.begin(), screens.end(), [](const std::string& screen) {
+    return ScreenHas(screen, "TUVO V4.20") && ScreenHas(screen, "PROGRAM OPTIONS");
+  });
+  ASSERT_NE(options, screens.end());
+  EXPECT_TRUE(ScreenHas(*options, "ESC=Back  F10=Main menu")) << *options;
   EXPECT_EQ(Tool("dump ARMST000.DXY"), dumpBefore);
   EXPECT_EQ(Tool("dump 'ARMST000.$XY'"), dumpBefore);
   EXPECT_TRUE(ScreenHas(Tool("info ARMST000.DXY"), "capacity: 554"));  // 1088 blocks

@@ -12,14 +12,10 @@
 namespace qm {
 namespace {
 
+using testing::Day;
+
 using invoice::Document;
 using invoice::Line;
-
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
 
 Line ServiceLine(double quantity, double price, const char* taxable, double discount = 0) {
   Line line;

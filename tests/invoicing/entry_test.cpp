@@ -175,6 +175,11 @@ TEST(InvoiceEntry, AnAcceptedDocumentIsHandedOverWithItsScriptsInTheScratchFile)
   EXPECT_EQ(c.HandOver(4), "000001");
   EXPECT_EQ(c.HandOver(3), " " + std::to_string(RunDay()));
   EXPECT_EQ(c.HandOver(2), "");
+  // The kind question leaves for the next program: the legend says so.
+  const std::vector<std::string> screens = r.screenList();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_TRUE(testing::ScreenHas(screens[0], "INVOICE OR CREDIT MEMO"));
+  EXPECT_TRUE(testing::ScreenHas(screens[0], "ESC=Back  F10=Main menu")) << screens[0];
   EXPECT_TRUE(Shows(r, "INVOICE NUMBER:      1"));
   EXPECT_TRUE(Shows(r, "INVOICE DATE: 12/22/26"));
   EXPECT_EQ(testing::Row(r.p, 15).substr(0, 21), "ONE MOMENT PLEASE....");

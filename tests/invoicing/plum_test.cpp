@@ -205,6 +205,7 @@ TEST(Plum, AForcedControlReportAsksNoQuestionAndEscGoesBackToTheListingQuestion)
   ASSERT_GE(screens.size(), 3u);
   EXPECT_TRUE(testing::ScreenHas(screens[1], "SET PAPER AT TOP OF FORM"));
   EXPECT_TRUE(testing::ScreenHas(screens[2], "PRINT A LISTING OF SERVICES"));
+  EXPECT_TRUE(testing::ScreenHas(screens[2], "ESC=Back  F10=Main menu")) << screens[2];
 }
 
 TEST(Plum, ABlankCodeOpensThePickListAndACodePastTheLastFindsNothing) {

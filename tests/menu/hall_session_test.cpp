@@ -63,6 +63,12 @@ constexpr const char* kCompanyScreenKeys =
     // the code error; back on field 7: a good code, then accept
     "{ENTER}027015000000000{ENTER}{ENTER}{ENTER}Y{ENTER}";
 
+// Row 25 of a screen of the screens file.
+std::string LegendOf(std::string screen) {
+  while (!screen.empty() && screen.back() == '\n') screen.pop_back();
+  return testing::TrimRight(screen.substr(screen.rfind('\n') + 1));
+}
+
 TEST(HallSession, FirstStartCreatesCompaniesAndGuardsTheModules) {
   ScopedDataDir dir;
   const std::string keys = std::string("AT{ENTER}{ENTER}A1{ENTER}{ENTER}") + "XY{ENTER}{ENTER}" +
@@ -86,6 +92,8 @@ TEST(HallSession, FirstStartCreatesCompaniesAndGuardsTheModules) {
   walk.Find("'AT' MAY NOT BE USED AS A COMPANY ID.  PLEASE SELECT ANOTHER ID.");
   walk.Find("INVALID COMPANY ID - FIELD MUST CONTAIN TWO LETTERS (A-Z).");
   const std::string& offer = walk.Find("COMPANY ID NOT FOUND.  DO YOU WANT TO ADD IT (Y/N): Y");
+  // The key legend offers only the keys that work here.
+  EXPECT_EQ(LegendOf(offer), " ENTER=Continue  ESC=Back");
   // The accepted ID stands in place of the prompt's field, not as script text.
   EXPECT_TRUE(ScreenHas(offer, "COMPANY ID................: XY"));
   EXPECT_FALSE(ScreenHas(s.screens, "<C02"));
@@ -137,7 +145,8 @@ TEST(HallSession, ModulePasswordGetsThreeTries) {
   // Wrong twice, then the operator password in small letters.
   testing::Session s = RunSession("PW{ENTER}CNOPE{ENTER}{ENTER}{ENTER}{ENTER}clerk{ENTER}");
   ScreenWalk walk{s.screenList()};
-  walk.Find("ENTER PASSWORD:");
+  const std::string& first = walk.Find("ENTER PASSWORD:");
+  EXPECT_EQ(LegendOf(first), " ENTER=Continue  ESC=Back");
   walk.Find("INVALID PASSWORD");
   const std::string& second = walk.Find("ENTER PASSWORD:");
   EXPECT_FALSE(ScreenHas(second, "ACCESS TO SYSTEM DENIED"));

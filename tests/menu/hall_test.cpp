@@ -133,6 +133,29 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
   EXPECT_TRUE(ScreenHas(screens[0], testing::kRunDate));  // the banner's second line
 }
 
+// Back at the main menu (F10 in a program): the end line the program left on
+// row 24 goes; where its report went stands there instead, once.
+TEST(HallRestart, TheEndLineGoesAndTheLastReportIsToldOnce) {
+  for (const bool printed : {false, true}) {
+    ScopedDataDir dir;
+    MakeMenuCompany("NNYNNNNN");
+    const MenuRun run = testing::RunInProcess(RunHall, "", [&](Program& p) {
+      p.systemDir = SystemDir({});
+      p.common.CompanyId = "XY";
+      p.common.ModuleCode = "AR";
+      p.common.MenuPath(1) = "BAMENU.DAT,03";
+      if (printed) p.common.LastReport = "CUSTOMER MAINTENANCE REPORT: /data/REPORTS.PRN";
+      RunScreen(p, "[M2001LZ]*)END OF - CUSTOMER MAINTENANCE<>");
+    });
+    ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted) << printed;
+    const std::string menu = run.lastScreen();
+    ASSERT_TRUE(ScreenHas(menu, "C - ACCOUNTS RECEIVABLE")) << menu;
+    EXPECT_FALSE(ScreenHas(menu, "END OF - ")) << menu;
+    EXPECT_EQ(ScreenHas(menu, "CUSTOMER MAINTENANCE REPORT: /data/REPORTS.PRN"), printed) << menu;
+    EXPECT_EQ(run.p.common.LastReport, "") << "told once";
+  }
+}
+
 TEST(HallRestart, AnotherModuleClearsTheModuleWork) {
   ScopedDataDir dir;
   MakeMenuCompany("NNYYNNNN");
@@ -297,7 +320,7 @@ COMPANY ID................:
 
 
 
- Type the two-letter ID of the company to work on; F2 lists the companies.)"));
+ Type the two-letter ID of the company to work on.    F2=List  other keys=Leave)"));
   MakeMenuCompany("NNYNNNNN");
   const MenuRun menu = RunMenu("", {"BAMENU.DAT,03"}, "AR", {});
   EXPECT_EQ(testing::ScreenLines(menu.lastScreen()), testing::Expected(R"(
@@ -325,7 +348,7 @@ COMPANY ID................:
 
 
 
- ↑↓=Move  ENTER=Choose  PgUp/PgDn=Page  ESC=Back  F10=Main menu)"));
+ ↑↓=Move  ENTER=Choose  ESC=Back)"));
 }
 
 }  // namespace

@@ -18,12 +18,7 @@ namespace {
 
 constexpr int kEmptyDay = -18263;
 
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-void MakeKeyedFile(const std::string& name, int recordLength, int records) {
+void MakeEmptyFile(const std::string& name, int recordLength, int records) {
   // Capacity = blocks * 128 / record length + 8 records.
   const int blocks = (std::max(records - 8, 0) * recordLength + 127) / 128;
   ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0);
@@ -43,12 +38,6 @@ void CopyProgram(const std::string& name) {
 }
 
 }  // namespace
-
-int Day(const char* date) {
-  int day = 0;
-  EXPECT_EQ(DateToDays(date, day), 0) << date;
-  return day;
-}
 
 ArOptions ChargeCompanySpec::DefaultChargeOptions() {
   ArOptions o;
@@ -75,11 +64,11 @@ void MakeChargeCompany(const ChargeCompanySpec& spec) {
                .header = header,
                .moduleFlags = spec.invoicing ? "NNYYNNNN" : "NNYNNNNN",
                .ar = ar});
-  MakeKeyedFile(kCustomers, 256, spec.customerCapacity);
-  MakeKeyedFile(kItems, 42, spec.itemCapacity);
-  MakeKeyedFile(kGlTransfers, 40, spec.glTransferCapacity);
-  MakeKeyedFile(kInvoices, 124, spec.invoiceCapacity);
-  MakeKeyedFile(kGlAccounts, 20, 50);
+  MakeEmptyFile(kCustomers, 256, spec.customerCapacity);
+  MakeEmptyFile(kItems, 42, spec.itemCapacity);
+  MakeEmptyFile(kGlTransfers, 40, spec.glTransferCapacity);
+  MakeEmptyFile(kInvoices, 124, spec.invoiceCapacity);
+  MakeEmptyFile(kGlAccounts, 20, 50);
   // The G/L distribution record: code, the two accounts (x 100 in the
   // 4-character amount form) and a text.
   auto glad = [&](const std::string& code, double first, double second) {
@@ -181,13 +170,17 @@ std::vector<std::pair<std::string, std::string>> DirectorySnapshot() {
   return files;
 }
 
-std::vector<std::string> PrinterLines() {
-  std::vector<std::string> lines;
-  const std::string text = ReadWholeFile("PRINTER.TXT");
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  return lines;
+moss::RunParameters ChargeRun(bool final, int invoiceMode, bool review, bool report) {
+  moss::RunParameters r;
+  r.finalRun = final;
+  r.invoiceMode = invoiceMode;
+  r.review = review;
+  r.controlReport = report;
+  r.endingDate = Day("12/22/26");
+  r.startingDate = Day("11/22/26");
+  r.debitAccount = kDebitAccount;
+  r.creditAccount = kCreditAccount;
+  return r;
 }
 
 // The ending date of the session tests.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/ar_system.h"
+#include "servicecharges/run_parameters.h"
 #include "tests/support/testing.h"
 
 namespace qm::testing {
@@ -23,8 +24,9 @@ constexpr const char* kCompanyFile = "COMPANY.DXY";
 constexpr long long kCreditAccount = 4010;  // the first account of "V ": credited
 constexpr long long kDebitAccount = 1200;   // the second: debited
 
-// The run date of the tests is 12/22/26; day numbers around it.
-int Day(const char* date);
+// A run from 11/22/26 to 12/22/26 with the accounts of "V ", as MOSS hands
+// it to MOSS81.
+moss::RunParameters ChargeRun(bool final, int invoiceMode, bool review, bool report);
 
 struct ChargeCompanySpec {
   ArOptions options = DefaultChargeOptions();
@@ -117,7 +119,5 @@ Program ChargeProgram(std::string keys, std::string* screens = nullptr);
 // Every file of the current directory with its bytes (keyed files as their
 // records in key order), for comparing a directory before and after a run.
 std::vector<std::pair<std::string, std::string>> DirectorySnapshot();
-
-std::vector<std::string> PrinterLines();
 
 }  // namespace qm::testing

@@ -5,8 +5,6 @@
 // an uninterrupted run ends.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -74,29 +72,6 @@ void CopyDirectory(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-// Starts the system on a data directory in a process group of its own.
-pid_t StartRun(const std::string& dir, const std::string& keys = kFinalRun) {
-  WriteWholeFile(dir + "/run.keys", keys);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    if (!std::freopen("run.errors", "w", stderr)) ::_exit(127);
-    const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
-    ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys",
-            "run.keys", "--screens", "run.screens", "--printer", "PRINTER.TXT", nullptr);
-    ::_exit(127);
-  }
-  ::setpgid(pid, pid);
-  return pid;
-}
-
-int Finish(pid_t pid) {
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // The records of the original and of the finished books that belong to the
 // customers posted so far: everything a partial run may hold.
 struct Expectation {
@@ -161,7 +136,7 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
   // The uninterrupted run gives the finished books, and how long a run takes.
   CopyDirectory(base, top.path + "/reference");
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Finish(StartRun(top.path + "/reference")), 3);
+  ASSERT_EQ(WaitForRun(StartRunInGroup(top.path + "/reference", kFinalRun)), 3);
   const auto runTime = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(CheckBooks(base, kCompany), std::vector<std::string>{});
   const Expectation e{ReadBooks(base), ReadBooks(top.path + "/reference")};
@@ -177,17 +152,17 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
     SCOPED_TRACE("trial " + std::to_string(trial) + (review ? " reviewed" : ""));
     const std::string dir = top.path + "/trial" + std::to_string(trial);
     CopyDirectory(base, dir);
-    const pid_t pid = StartRun(dir, review ? reviewed : kFinalRun);
+    const pid_t pid = StartRunInGroup(dir, review ? reviewed : kFinalRun);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(-pid, SIGKILL);
-    Finish(pid);
+    WaitForRun(pid);
 
     EXPECT_EQ(CheckBooks(dir, kCompany), std::vector<std::string>{});
     int posted = 0;
     CheckPartial(ReadBooks(dir), e, posted);
     if (review && posted > 0 && posted < kCustomerCount) ++partial;
 
-    ASSERT_EQ(Finish(StartRun(dir)), 3);
+    ASSERT_EQ(WaitForRun(StartRunInGroup(dir, kFinalRun)), 3);
     EXPECT_EQ(ReadBooks(dir), e.finished);
     EXPECT_EQ(CheckBooks(dir, kCompany), std::vector<std::string>{});
   }

@@ -12,19 +12,6 @@
 namespace qm::testing {
 namespace {
 
-moss::RunParameters Parameters(bool final, int invoiceMode, bool review, bool report) {
-  moss::RunParameters r;
-  r.finalRun = final;
-  r.invoiceMode = invoiceMode;
-  r.review = review;
-  r.controlReport = report;
-  r.endingDate = Day("12/22/26");
-  r.startingDate = Day("11/22/26");
-  r.debitAccount = kDebitAccount;
-  r.creditAccount = kCreditAccount;
-  return r;
-}
-
 struct Outcome {
   RunOutcome run;
   std::vector<std::string> screens;
@@ -77,7 +64,7 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
       "{NEXTPGM}{ESC}{ENTER}{ESC}"  // R00001 000100: the list and back, accepted, no number
       "{ENTER}{ENTER}777{ENTER}"    // R00001 000101: accepted, blank, then 777
       "{ENTER}{ESC}";               // R00003: accepted, no number
-  const Outcome o = RunCharges(Parameters(true, moss::kAllCustomers, true, true), keys);
+  const Outcome o = RunCharges(ChargeRun(true, moss::kAllCustomers, true, true), keys);
   EXPECT_EQ(o.run.next, "HALL8.OVL");
 
   const int regular = FirstScreenWith(o.screens, "APPLIED TO INVOICE NO...: 000100");
@@ -91,6 +78,10 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
                                       Padded("AMOUNT SUBJECT TO S. C..:       50.00"),
                                       Padded("SERVICE CHARGE AMOUNT...:        0.74"), Padded(""),
                                       Padded("ACCEPT (Y/N): Y    ('ESC' TO END)")}));
+  // ESC at the acceptance leaves for the next program: the legend says so.
+  EXPECT_TRUE(ScreenHas(o.screens[static_cast<std::size_t>(regular)],
+                        "ESC=Back  F3=Select program  F10=Main menu"))
+      << o.screens[static_cast<std::size_t>(regular)];
   const int balanceForward = FirstScreenWith(o.screens, "CUSTOMER ACCOUNT NO.....: B00001");
   ASSERT_GE(balanceForward, 0);
   EXPECT_EQ(Rows(o.screens[static_cast<std::size_t>(balanceForward)], 9, 12),
@@ -116,7 +107,7 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
 
   // Only the posted charge is on the report.
   std::vector<std::string> customerLines;
-  for (const std::string& line : PrinterLines())
+  for (const std::string& line : PrintedLines())
     if (line.rfind(" B0", 0) == 0 || line.rfind(" R0", 0) == 0) customerLines.push_back(line);
   ASSERT_EQ(customerLines.size(), 1u);
   EXPECT_EQ(customerLines[0].substr(0, 7), " R00001");
@@ -129,10 +120,10 @@ TEST(Moss81Review, TrialWithTypedNumbersAsksForNone) {
   ChargeCompanySpec spec;
   spec.options.autoNumbering = 0;
   const MainCompany co(spec);
-  const Outcome o = RunCharges(Parameters(false, moss::kNoInvoices, false, true), "");
+  const Outcome o = RunCharges(ChargeRun(false, moss::kNoInvoices, false, true), "");
   EXPECT_EQ(o.run.kind, RunOutcome::kHandOver);
   EXPECT_EQ(FirstScreenWith(o.screens, "INVOICE NUMBER FOR CUSTOMER"), -1);
-  const std::vector<std::string> lines = PrinterLines();
+  const std::vector<std::string> lines = PrintedLines();
   const auto r3 = std::find_if(lines.begin(), lines.end(),
                                [](const std::string& l) { return l.rfind(" R00003", 0) == 0; });
   ASSERT_NE(r3, lines.end());
@@ -167,7 +158,7 @@ TEST(Moss81Run, NoServiceChargesApplied) {
     const std::string ar = ReadKeyedRecord(kCompanyFile, "AR");
     std::string keys;
     for (std::size_t i = 0; i < c.messages.size(); ++i) keys += "{ENTER}";
-    const Outcome o = RunCharges(Parameters(true, moss::kAllCustomers, false, true), keys);
+    const Outcome o = RunCharges(ChargeRun(true, moss::kAllCustomers, false, true), keys);
     EXPECT_EQ(o.run.next, "HALL8.OVL");
     int previous = -1;
     for (const std::string& message : c.messages) {
@@ -198,8 +189,7 @@ TEST(Moss81Run, FullFileStopsTheRunAtTheNextCustomer) {
   const Records earlier{{"009000", GlEntry(9000, "000007", 0, -100)},
                         {"009001", GlEntry(9001, "000007", 100, 0)}};
   AddRecords(kGlTransfers, earlier);
-  const Outcome o =
-      RunCharges(Parameters(true, moss::kBalanceForwardOnly, false, false), "{ENTER}");
+  const Outcome o = RunCharges(ChargeRun(true, moss::kBalanceForwardOnly, false, false), "{ENTER}");
   EXPECT_EQ(o.run.next, "HALL8.OVL");
   const int full =
       FirstScreenWith(o.screens, "TEMP. G/L TRANS. FILE FOR XY IS FULL OR CANNOT BE USED");

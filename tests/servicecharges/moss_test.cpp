@@ -158,12 +158,15 @@ TEST(MossQuestions, HandOverTexts) {
     const std::vector<std::string> shown = SplitScreens(screens);
     EXPECT_EQ(AnyScreenHas(shown, "CREATE INVOICES"), c.asksCreateInvoices);
     EXPECT_EQ(AnyScreenHas(shown, "PRINT CONTROL REPORT"), !c.forced);
+    // The first question leaves for the next program: the legend says so.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(ScreenHas(shown[0], "ESC=Back  F3=Select program  F10=Main menu")) << shown[0];
     EXPECT_TRUE(ScreenHas(Row(p, 24), "PROCESSING SERVICE CHARGES...")) << Row(p, 24);
   }
 }
 
-// With forced control reports the paper prompt says ESC ends, and ESC at the
-// ending date ends the program.
+// With forced control reports the paper prompt says ESC ends (with the keys
+// for the next program), and ESC at the ending date ends the program.
 TEST(MossQuestions, ForcedReportEscapeAtEndingDateEnds) {
   ScopedDataDir dir;
   ChargeCompanySpec spec;
@@ -174,8 +177,10 @@ TEST(MossQuestions, ForcedReportEscapeAtEndingDateEnds) {
   Program p = ChargeProgram("{ENTER}{ESC}", &screens);
   const RunOutcome outcome = RunProgram(p, RunMoss);
   EXPECT_EQ(outcome.next, "HALL8.OVL");
-  EXPECT_TRUE(AnyScreenHas(SplitScreens(screens),
-                           "SET PAPER AT TOP OF FORM - PRESS 'ENTER'      ('ESC' TO END)"));
+  const std::vector<std::string> shown = SplitScreens(screens);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(ScreenHas(shown[0], "SET PAPER AT TOP OF FORM - PRESS 'ENTER'      ('ESC' TO END)"));
+  EXPECT_TRUE(ScreenHas(shown[0], "ESC=Back  F3=Select program  F10=Main menu")) << shown[0];
   EXPECT_EQ(p.common.HandOver(4), "");
 }
 

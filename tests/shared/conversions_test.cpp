@@ -134,6 +134,7 @@ TEST(CommonArea, EveryFieldSurvivesTheHandOver) {
   c.HandOver(2) = std::string("CO\0\x01\xFF binary", 12);
   c.AmountConstants.bias = 137438953472.0;  // 2^37: another form than the default
   c.PassedCustomerId = "C00001";
+  c.LastReport = "CUSTOMER MAINTENANCE REPORT: /data/REPORTS.PRN";
   const std::string encoded = EncodeCommonArea(c, "screen state");
   CommonArea back;
   std::string state;

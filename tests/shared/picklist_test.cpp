@@ -147,6 +147,30 @@ TEST(PickFromFile, PagesThroughTwentyFiveKeys) {
   EXPECT_EQ(p.KeyCode, 0);
 }
 
+// A file of whole pages: PgDn from the last one shows the empty page past
+// the end, further PgDn keep it, and PgUp comes back to a page of rows.
+TEST(PickFromFile, PagingPastTheEndOfWholePagesComesBack) {
+  for (const int customers : {11, 22}) {
+    ScopedDataDir dir;
+    MakeCustomers("CUST.DXY", customers);
+    const int pages = customers / 11;
+    std::string keys;
+    for (int i = 0; i < pages + 2; ++i) keys += "{PGDN}";
+    std::string screens;
+    Program p = TestProgram(keys + "{PGUP}{ENTER}", &screens);
+    DefineFile(p, 1, "CUST.DXY", "CUSTOMER FILE", 4);
+    OpenAll(p);
+    const std::string picked = PickFromFile(p, CustomerPick(), "");
+    const std::vector<std::string> shown = testing::SplitScreens(screens);
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(pages + 4)) << customers;
+    for (int extra = 0; extra < 3; ++extra)  // the empty page, then PgDn twice on it
+      EXPECT_TRUE(IdsShown(shown[static_cast<std::size_t>(pages + extra)]).empty()) << customers;
+    EXPECT_EQ(IdsShown(shown.back()).size(), 11u) << customers;
+    EXPECT_EQ(picked, "C01   ") << customers;
+    EXPECT_EQ(p.KeyCode, 0);
+  }
+}
+
 TEST(PickFromRows, PagesOfElevenWithTheirCountsInTheHeader) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 25; ++i)

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "console/console.h"
 #include "tests/support/testing.h"
 
 namespace qm::testing {
@@ -180,6 +181,51 @@ int PipedSession::Finish(const std::string& lastKeys) {
     std::this_thread::sleep_for(kPoll);
   }
   return -1;
+}
+
+PipedProgram::PipedProgram(Program program, ProgramBody body) : program_(std::move(program)) {
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  keysIn_ = fds[0];
+  keysOut_ = fds[1];
+  screensFd_ = ::open("screens.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::setenv("QM_KEYS_FD", std::to_string(keysIn_).c_str(), 1);
+  ::setenv("QM_SCREENS_FD", std::to_string(screensFd_).c_str(), 1);
+  program_.console = OpenConsoleFromEnvironment();
+  ::unsetenv("QM_KEYS_FD");
+  ::unsetenv("QM_SCREENS_FD");
+  thread_ = std::thread([this, body = std::move(body)] { outcome_ = RunProgram(program_, body); });
+}
+
+PipedProgram::~PipedProgram() {
+  Finish();
+  ::close(keysIn_);
+  ::close(screensFd_);
+}
+
+bool PipedProgram::Type(const std::string& keys) {
+  typed_ += CountKeys(keys);
+  if (!WriteKeys(keysOut_, keys)) return false;
+  for (const auto until = Clock::now() + kPatience; Clock::now() < until;) {
+    const std::vector<std::string> screens = Screens();
+    if (static_cast<int>(screens.size()) >= typed_ + 1 && Whole(screens.back())) return true;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return false;
+}
+
+std::vector<std::string> PipedProgram::Screens() const {
+  return SplitScreens(ReadWholeFile("screens.txt"));
+}
+
+RunOutcome PipedProgram::Finish(const std::string& lastKeys) {
+  if (keysOut_ >= 0) {
+    WriteKeys(keysOut_, lastKeys);  // a run that has ended already takes none
+    ::close(keysOut_);
+    keysOut_ = -1;
+  }
+  if (thread_.joinable()) thread_.join();
+  return outcome_;
 }
 
 pid_t PipedSession::ProgramPid() const {

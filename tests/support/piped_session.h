@@ -9,7 +9,10 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "shared/frame.h"
 
 namespace qm::testing {
 
@@ -53,6 +56,36 @@ class PipedSession {
   pid_t pid_ = -1;
   int keys_ = -1;
   int typed_ = 0;
+};
+
+// A program run in-process on a thread of its own, in the same way: its
+// console reads the keys from a pipe and writes its screens to "screens.txt"
+// in the current directory, each key taken followed by one screen.
+class PipedProgram {
+ public:
+  // The program as the test prepared it (its common area, its system
+  // directory); its console is replaced by the piped one. Returns at once.
+  PipedProgram(Program program, ProgramBody body);
+  ~PipedProgram();
+  PipedProgram(const PipedProgram&) = delete;
+  PipedProgram& operator=(const PipedProgram&) = delete;
+
+  // Types the keys and waits until the program has taken them all and waits
+  // for the next key; false when it does not get there within ten seconds.
+  bool Type(const std::string& keys);
+  std::vector<std::string> Screens() const;
+  // Types the last keys and closes the pipe: the run ends when it wants a
+  // key no more. Returns how it ended.
+  RunOutcome Finish(const std::string& lastKeys = "");
+
+ private:
+  int keysOut_ = -1;
+  int keysIn_ = -1;
+  int screensFd_ = -1;
+  int typed_ = 0;
+  Program program_;
+  RunOutcome outcome_;
+  std::thread thread_;
 };
 
 }  // namespace qm::testing

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console/console.h"
+#include "console/dates.h"
 #include "files/ar_item.h"
 #include "files/keyed.h"
 #include "files/sales_tax.h"
@@ -20,11 +22,6 @@
 namespace qm::testing {
 
 namespace {
-
-std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 // The directory kept for later, when QM_KEEP_TEST_DIRS asks for it.
 void KeepCopy(const std::string& path) {
@@ -39,16 +36,20 @@ void KeepCopy(const std::string& path) {
                         std::filesystem::copy_options::recursive, ec);
 }
 
-// A keyed file of the given record length sized for `records` records.
+}  // namespace
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
 void MakeKeyedFile(const std::string& name, int recordLength, int records,
                    const std::vector<std::pair<std::string, std::string>>& contents) {
   // Capacity = blocks * 128 / record length + 8 records.
   const int blocks = std::max(1, (records > 8 ? records - 8 : 0) * recordLength / kBlockSize);
-  ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0);
+  ASSERT_EQ(CreateFile(name, kRunDate, recordLength, blocks, name), 0) << name;
   AddRecords(name, contents);
 }
-
-}  // namespace
 
 ScopedDataDir::ScopedDataDir() {
   previous = std::filesystem::current_path().string();
@@ -221,6 +222,22 @@ Customer NewCustomer(const std::string& id) {
   return c;
 }
 
+int Day(std::string_view date) {
+  int day = 0;
+  EXPECT_EQ(DateToDays(date, day), 0) << date;
+  return day;
+}
+
+void RunRecordWriter(const std::string& command, const std::string& file, const std::string& key,
+                     const std::string& record) {
+  const std::string line = std::string(QM_BUILD_DIR) + "/testprograms/record_writer " + command +
+                           " " + file + " '" + key + "'";
+  FILE* writer = ::popen(line.c_str(), "w");
+  ASSERT_NE(writer, nullptr);
+  if (!record.empty()) std::fwrite(record.data(), 1, record.size(), writer);
+  ASSERT_EQ(::pclose(writer), 0) << line;
+}
+
 std::string ReadKeyedRecord(const std::string& file, const std::string& key) {
   FileServices fs;
   int handle = 0;
@@ -295,6 +312,35 @@ Session RunSession(const std::string& keys, const std::vector<std::string>& extr
   session.screens = ReadWholeFile(screensFile);
   session.errors = ReadWholeFile(errorsFile);
   return session;
+}
+
+pid_t StartRunInGroup(const std::string& dir, const std::string& keys) {
+  WriteWholeFile(dir + "/run.keys", keys);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (!std::freopen("run.errors", "w", stderr)) ::_exit(127);
+    const std::string launcher = std::string(QM_BUILD_DIR) + "/quillmark";
+    ::execl(launcher.c_str(), launcher.c_str(), "--data", ".", "--date", kRunDate, "--keys",
+            "run.keys", "--screens", "run.screens", "--printer", "PRINTER.TXT", nullptr);
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);
+  return pid;
+}
+
+int WaitForRun(pid_t pid) {
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+ToolRun RunKeyfile(const std::string& args) {
+  const std::string command =
+      "'" + std::string(QM_BUILD_DIR) + "/keyfile' " + args + " >out.txt 2>err.txt </dev/null";
+  const int st = std::system(command.c_str());
+  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ReadWholeFile("out.txt"), ReadWholeFile("err.txt")};
 }
 
 std::vector<std::string> PrintedLines() {

@@ -3,6 +3,8 @@
 // stand-in system directory, and whole runs of the real system.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +115,23 @@ std::string BuiltRecord(const Customer& c);
 // A new customer (the template's values) under the ID.
 Customer NewCustomer(const std::string& id);
 
+// The day number of a date "MM/DD/YY"; a date that is none fails the test.
+int Day(std::string_view date);
+
+// The text cut or padded with blanks to the width.
+std::string Padded(std::string text, std::size_t width);
+
+// A keyed file of the record length sized for about `records` records (the
+// blocks of (records - 8) records, at least one), holding the contents
+// (key, record).
+void MakeKeyedFile(const std::string& name, int recordLength, int records,
+                   const std::vector<std::pair<std::string, std::string>>& contents);
+
+// The record writer (tests/programs), another process, on a keyed file:
+// "rewrite" puts the record under the key, "delete" takes it away.
+void RunRecordWriter(const std::string& command, const std::string& file, const std::string& key,
+                     const std::string& record = "");
+
 // Reads one record of a keyed file by key (padded to 26); "" when absent.
 std::string ReadKeyedRecord(const std::string& file, const std::string& key);
 // Every (key, record) of a keyed file in key order, keys as stored.
@@ -139,6 +158,22 @@ struct Session {
 // commandPrefix goes before the launcher's name (another user: "setpriv ...").
 Session RunSession(const std::string& keys, const std::vector<std::string>& extraArgs = {},
                    const std::string& commandPrefix = "");
+
+// A whole run of the real system on the data directory `dir`, started in a
+// process group of its own (so that a test can kill it with its programs):
+// its keys in dir/run.keys, its screens in run.screens, standard error in
+// run.errors. WaitForRun returns its exit status, -1 when it was killed.
+pid_t StartRunInGroup(const std::string& dir, const std::string& keys);
+int WaitForRun(pid_t pid);
+
+// The keyfile tool run as a user runs it, in the current directory, with the
+// arguments as a shell reads them: its exit status and what it wrote (kept
+// in out.txt and err.txt).
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+ToolRun RunKeyfile(const std::string& args);
 
 // The lines of the printer file "PRINTER.TXT", without their line ends.
 std::vector<std::string> PrintedLines();

@@ -1,9 +1,6 @@
 // The keyfile tool's record verbs: records made from readable values by the
 // layouts of the record units, and fields of a record changed in place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 #include "files/company.h"
 #include "tests/support/testing.h"
@@ -11,18 +8,8 @@
 namespace qm {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out, err;
-};
-
-Result Keyfile(const std::string& args) {
-  const std::string command =
-      "'" + std::string(QM_BUILD_DIR) + "/keyfile' " + args + " >out.txt 2>err.txt </dev/null";
-  const int st = std::system(command.c_str());
-  return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, testing::ReadWholeFile("out.txt"),
-          testing::ReadWholeFile("err.txt")};
-}
+using Result = testing::ToolRun;
+using testing::RunKeyfile;
 
 std::string Header() {
   CompanyHeaderFields fields;
@@ -40,7 +27,7 @@ TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
   std::string expected = Header();
   ASSERT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);
 
-  const Result set = Keyfile("set-fields COMPANY.DXY CO company-header 'moduleFlag[1]=Y'");
+  const Result set = RunKeyfile("set-fields COMPANY.DXY CO company-header 'moduleFlag[1]=Y'");
   EXPECT_EQ(set.exit, 0) << set.err;
   expected[106] = 'Y';  // the A/P flag, position 107
   EXPECT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);
@@ -63,7 +50,7 @@ TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.args);
-    const Result result = Keyfile(r.args);
+    const Result result = RunKeyfile(r.args);
     EXPECT_EQ(result.exit, r.exit);
     EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;
     EXPECT_EQ(testing::ReadKeyedRecord("COMPANY.DXY", "CO"), expected);  // nothing changed
@@ -73,7 +60,7 @@ TEST(KeyfileRecords, SetFieldsChangesOnlyTheFieldsNamed) {
 TEST(KeyfileRecords, MakeRecordGivesALineForLoad) {
   testing::ScopedDataDir dir;
   const Result made =
-      Keyfile("make-record gl-distribution code=V firstAccount=4010.00 'text=SERV CHG'");
+      RunKeyfile("make-record gl-distribution code=V firstAccount=4010.00 'text=SERV CHG'");
   EXPECT_EQ(made.exit, 0) << made.err;
   // The key is the record's first two characters, trailing blanks dropped
   // (load fills them in again); an account not given stays blank.
@@ -94,7 +81,7 @@ TEST(KeyfileRecords, MakeRecordGivesALineForLoad) {
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.args);
-    const Result result = Keyfile(r.args);
+    const Result result = RunKeyfile(r.args);
     EXPECT_EQ(result.exit, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;

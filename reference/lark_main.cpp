@@ -1,0 +1,5 @@
+#include "reference/lark.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunLark);
+}

@@ -1,0 +1,5 @@
+#include "reference/tern.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunTern);
+}

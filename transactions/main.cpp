@@ -1,0 +1,5 @@
+#include "transactions/reed.h"
+
+int main(int argc, char** argv) {
+  return qm::ProgramMain(argc, argv, qm::RunReed);
+}
