@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/keyed.h"
+#include "files/keyed_io.h"
 #include "files/keyed_sqlite.h"
 #include "files/plain_files.h"
 
@@ -488,16 +489,6 @@ int ReadFully(int fd, char* into, std::size_t want, std::int64_t at) {
   return 0;
 }
 
-int WriteFully(int fd, const char* from, std::size_t size, std::int64_t at) {
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = pwrite(fd, from + done, size - done, at + static_cast<std::int64_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 ? EIO : errno;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Copies the first `size` bytes of one open file into another a megabyte at
 // a time, each piece read back and compared with what was written; 0, an
 // errno, or EIO when the copy reads back otherwise.
@@ -507,7 +498,7 @@ int CopyAndCompare(int from, int to, std::int64_t size) {
   for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
     const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - at));
     int error = ReadFully(from, piece.data(), want, at);
-    if (error == 0) error = WriteFully(to, piece.data(), want, at);
+    if (error == 0) error = WriteAllAt(to, std::string_view(piece.data(), want), at);
     if (error == 0) error = ReadFully(to, back.data(), want, at);
     if (error != 0) return error;
     if (std::memcmp(piece.data(), back.data(), want) != 0) return EIO;
@@ -515,9 +506,10 @@ int CopyAndCompare(int from, int to, std::int64_t size) {
   return 0;
 }
 
+// No room for the copy is the 121 of a create.
 int StatusOfCopy(int error) {
-  return error == ENOSPC || error == EDQUOT || error == EFBIG ? status::kFileFull
-                                                              : status::kDamaged;
+  const int st = StatusOfErrno(error);
+  return st == status::kDiskFull ? status::kFileFull : st;
 }
 
 // The database file of the source, made whole (its log folded into it) and
