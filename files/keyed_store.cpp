@@ -298,22 +298,27 @@ int CreationStatus(sqlite3* db, int rc) {
   return st == status::kDone ? status::kDone : status::kDamaged;
 }
 
-int WriteMeta(Connection& c, std::string_view date, int recordLength, std::int64_t blocks,
-              std::string_view header) {
-  Statement insert;
-  int rc = Prepare(c, insert,
-                   "INSERT INTO keyfile_meta(id, form, record_length, blocks, capacity, created,"
-                   " header) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)");
+// The file's description: made with a new file (`made`), or written over
+// the one a copy brought along.
+int WriteMeta(Connection& c, bool made, std::string_view date, int recordLength,
+              std::int64_t blocks, std::string_view header) {
+  Statement write;
+  int rc = Prepare(c, write,
+                   made ? "INSERT INTO keyfile_meta(id, record_length, blocks, capacity, created,"
+                          " header, form) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)"
+                        : "UPDATE keyfile_meta SET record_length = ?1, blocks = ?2, capacity = ?3,"
+                          " created = ?4, header = ?5 WHERE id = 1");
   if (rc != SQLITE_OK) return rc;
-  StatementUse use(insert);
-  use.bind(1, kFormOfFile);
-  use.bind(2, recordLength);
-  use.bind(3, blocks);
-  use.bind(4, CapacityOf(recordLength, blocks));
-  use.bind(5, date.substr(0, kDateWidth));
-  use.bind(6, header.substr(0, kHeaderWidth));
+  StatementUse use(write);
+  use.bind(1, recordLength);
+  use.bind(2, blocks);
+  use.bind(3, CapacityOf(recordLength, blocks));
+  use.bind(4, date.substr(0, kDateWidth));
+  use.bind(5, header.substr(0, kHeaderWidth));
+  if (made) use.bind(6, kFormOfFile);
   rc = use.step();
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  if (rc != SQLITE_DONE) return rc;
+  return sqlite3_changes(c.db) == 1 ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
 int BuildDatabase(const std::string& path, std::string_view date, int recordLength,
@@ -326,7 +331,7 @@ int BuildDatabase(const std::string& path, std::string_view date, int recordLeng
         nullptr);
     if (rc == SQLITE_OK) rc = Execute(c, kCreationSettings);
     if (rc == SQLITE_OK) rc = Execute(c, kSchema);
-    if (rc == SQLITE_OK) rc = WriteMeta(c, date, recordLength, blocks, header);
+    if (rc == SQLITE_OK) rc = WriteMeta(c, true, date, recordLength, blocks, header);
     if (rc == SQLITE_OK) rc = Execute(c, "COMMIT");
     if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
   }
@@ -558,22 +563,7 @@ int DescribeCopy(const std::string& building, std::string_view date, int recordL
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
                              nullptr);
     if (rc == SQLITE_OK) rc = Execute(c, "PRAGMA synchronous = NORMAL");
-    Statement update;
-    if (rc == SQLITE_OK) {
-      rc = Prepare(c, update,
-                   "UPDATE keyfile_meta SET record_length = ?1, blocks = ?2, capacity = ?3,"
-                   " created = ?4, header = ?5 WHERE id = 1");
-    }
-    if (rc == SQLITE_OK) {
-      StatementUse use(update);
-      use.bind(1, recordLength);
-      use.bind(2, blocks);
-      use.bind(3, CapacityOf(recordLength, blocks));
-      use.bind(4, date.substr(0, kDateWidth));
-      use.bind(5, header.substr(0, kHeaderWidth));
-      rc = use.step();
-      if (rc == SQLITE_DONE) rc = sqlite3_changes(c.db) == 1 ? SQLITE_OK : SQLITE_CORRUPT;
-    }
+    if (rc == SQLITE_OK) rc = WriteMeta(c, false, date, recordLength, blocks, header);
     if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
   }
   return SizeOf(building + "-wal") > 0 ? status::kFileFull : status::kDone;

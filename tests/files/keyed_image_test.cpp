@@ -14,8 +14,10 @@ namespace {
 using testing::Key;
 using Entry = std::tuple<int, std::string, std::string>;  // key number, key, record
 
-std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
-  std::vector<Entry> entries;
+// Every entry with its pointer, in key number and key order.
+using EntryAt = std::tuple<int, std::string, RecPtr, std::string>;
+std::vector<EntryAt> EveryEntryAt(FileServices& fs, int handle) {
+  std::vector<EntryAt> entries;
   for (int keyNo = 1; keyNo <= 2; ++keyNo) {
     std::string key;
     RecPtr ptr = 0;
@@ -23,9 +25,18 @@ std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
          st = FindKey(fs, handle, findmode::kNext, keyNo, key, ptr)) {
       std::string record;
       EXPECT_EQ(ReadRecord(fs, handle, ptr, record), 0);
-      entries.emplace_back(keyNo, key, record);
+      entries.emplace_back(keyNo, key, ptr, record);
     }
   }
+  return entries;
+}
+
+// The same without the pointers, which a copy through the block image does
+// not keep.
+std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
+  std::vector<Entry> entries;
+  for (const auto& [keyNo, key, ptr, record] : EveryEntryAt(fs, handle))
+    entries.emplace_back(keyNo, key, record);
   return entries;
 }
 
@@ -123,23 +134,6 @@ TEST_F(ImageTest, ABadImageAddsNothing) {
   EXPECT_EQ(last, status::kDamaged) << "the last block completes the image and shows the fault";
   std::string info;
   EXPECT_EQ(FileInfo(fs, out, info), status::kFileEmpty);
-}
-
-// Every entry with its pointer, for a copy that keeps the pointers.
-std::vector<std::tuple<int, std::string, RecPtr, std::string>> EveryEntryAt(FileServices& fs,
-                                                                            int handle) {
-  std::vector<std::tuple<int, std::string, RecPtr, std::string>> entries;
-  for (int keyNo = 1; keyNo <= 2; ++keyNo) {
-    std::string key;
-    RecPtr ptr = 0;
-    for (int st = FindKey(fs, handle, findmode::kFirst, keyNo, key, ptr); st == 0;
-         st = FindKey(fs, handle, findmode::kNext, keyNo, key, ptr)) {
-      std::string record;
-      EXPECT_EQ(ReadRecord(fs, handle, ptr, record), 0);
-      entries.emplace_back(keyNo, key, ptr, record);
-    }
-  }
-  return entries;
 }
 
 TEST_F(ImageTest, ACopyHoldsEveryEntryAtItsPointerWithItsOwnSizes) {
