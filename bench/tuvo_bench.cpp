@@ -8,6 +8,7 @@
 // runs, outside the timing. After the runs the ratio of the medians option
 // S / cp is printed (target: at most 5).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,11 +105,18 @@ struct Workspace {
       Check(qm::CreateFile(std::string("master/") + name, kRunDate, 64, 64, name));
   }
 
-  // The data directory as it was before option S ran.
+  // The data directory as it was before option S ran, on the disk: the
+  // flush option S makes is then its own alone, not the copies' too.
   static void PutBack() {
     for (const char* name : {"ARMST000.$XY", "ARMST000.NEW"}) fs::remove(name);
-    for (const auto& entry : fs::directory_iterator("master"))
+    for (const auto& entry : fs::directory_iterator("master")) {
       fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
+      const int fd = open(entry.path().filename().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+      }
+    }
   }
 };
 
@@ -181,14 +189,15 @@ struct MedianReporter : benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   // Medians of repetitions: the machine is shared.
   constexpr int kRepetitions = 9;
-  benchmark::RegisterBenchmark("OptionS/14439", OptionS)
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(kRepetitions)
-      ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark("cp/14439", Cp)
-      ->Unit(benchmark::kMillisecond)
-      ->Repetitions(kRepetitions)
-      ->ReportAggregatesOnly(true);
+  // Timed and sized by the clock: cp's work is a child's, not this
+  // process's CPU time.
+  for (auto* b : {benchmark::RegisterBenchmark("OptionS/14439", OptionS),
+                  benchmark::RegisterBenchmark("cp/14439", Cp)}) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   MedianReporter reporter;
