@@ -7,6 +7,7 @@
 // that the run charged what the pass computed, and the ratios run / pass of
 // the medians of the repetitions.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -153,10 +154,20 @@ struct Place {
     fs::current_path(back);
   }
   ~Place() { fs::remove_all(root); }
+  // The company as it was made, on the disk: the flushes a run makes are
+  // then its own alone, not the copy's too.
   void FreshCopy() const {
     fs::current_path(root);
     fs::remove_all(work);
     fs::copy(company, work, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+      if (!entry.is_regular_file()) continue;
+      const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+      }
+    }
     fs::current_path(work);
   }
 };
