@@ -4,8 +4,10 @@
 // SQLite directly over the same rows that computes the same charges, and the
 // same pass writing what the run writes (each customer updated, its item and
 // two G/L entries added, one transaction per file). Prints the times, checks
-// that the run charged what the pass computed, and the ratios run / pass.
+// that the run charged what the pass computed, and the ratios run / pass of
+// the medians of the repetitions.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -152,10 +154,20 @@ struct Place {
     fs::current_path(back);
   }
   ~Place() { fs::remove_all(root); }
+  // The company as it was made, on the disk: the flushes a run makes are
+  // then its own alone, not the copy's too.
   void FreshCopy() const {
     fs::current_path(root);
     fs::remove_all(work);
     fs::copy(company, work, fs::copy_options::recursive);
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+      if (!entry.is_regular_file()) continue;
+      const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+      }
+    }
     fs::current_path(work);
   }
 };
@@ -348,19 +360,37 @@ double SumOfLastCharges() {
 
 }  // namespace
 
-BENCHMARK(FinalRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawPass)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(RawPassWithPostings)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Each figure is the median of its repetitions: the machine is shared.
+constexpr int kRepetitions = 7;
+BENCHMARK(FinalRun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RawPass)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RawPassWithPostings)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 namespace {
 
+// The medians (a single run's time when there is no median).
 struct Collect : benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
       const double seconds = run.GetAdjustedRealTime() / 1000;
-      if (run.benchmark_name().rfind("FinalRun", 0) == 0) runSeconds = seconds;
-      if (run.benchmark_name().rfind("RawPass/", 0) == 0) passSeconds = seconds;
-      if (run.benchmark_name().rfind("RawPassWithPostings", 0) == 0) postingPassSeconds = seconds;
+      const std::string& name = run.run_name.function_name;
+      if (name == "FinalRun") runSeconds = seconds;
+      if (name == "RawPass") passSeconds = seconds;
+      if (name == "RawPassWithPostings") postingPassSeconds = seconds;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -376,9 +406,10 @@ int main(int argc, char** argv) {
   if (runTotal != 0 && passTotal != 0)
     Check(runTotal == passTotal, "the run and the pass charge the same");
   std::printf("\ncharged %.2f in all\n", runTotal / 100);
+  std::printf("medians of %d repetitions:\n", kRepetitions);
   if (passSeconds > 0)
-    std::printf("final run %.3f s, SQLite pass %.3f s, ratio %.1f\n", runSeconds, passSeconds,
-                runSeconds / passSeconds);
+    std::printf("final run %.3f s, SQLite pass %.3f s, ratio %.1f (target: at most 3)\n",
+                runSeconds, passSeconds, runSeconds / passSeconds);
   if (postingPassSeconds > 0)
     std::printf("final run %.3f s, SQLite pass with the postings %.3f s, ratio %.1f\n", runSeconds,
                 postingPassSeconds, runSeconds / postingPassSeconds);

@@ -1,11 +1,14 @@
 // The data-file utility's option S on a full-size customer file (14,439
 // records, from 14,000) beside cp of the same file, in a temporary
 // directory. Each run of option S is the whole program on the headless
-// console: the size screen, the rebuild into ARMST000.NEW block by block,
-// the check of every record and key, the swap and the new size in the A/R
-// system record. The file is put back between runs, outside the timing.
-// After the runs the ratio option S / cp is printed (target: at most 5).
+// console: the size screen, the copy into ARMST000.NEW (made in one pass,
+// read back and compared as it is written, flushed to the disk once), the
+// walk of the new file's keys against the old file's record count, the swap
+// and the new size in the A/R system record. The file is put back between
+// runs, outside the timing. After the runs the ratio of the medians option
+// S / cp is printed (target: at most 5).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,11 +105,18 @@ struct Workspace {
       Check(qm::CreateFile(std::string("master/") + name, kRunDate, 64, 64, name));
   }
 
-  // The data directory as it was before option S ran.
+  // The data directory as it was before option S ran, on the disk: the
+  // flush option S makes is then its own alone, not the copies' too.
   static void PutBack() {
     for (const char* name : {"ARMST000.$XY", "ARMST000.NEW"}) fs::remove(name);
-    for (const auto& entry : fs::directory_iterator("master"))
+    for (const auto& entry : fs::directory_iterator("master")) {
       fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
+      const int fd = open(entry.path().filename().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+      }
+    }
   }
 };
 
@@ -158,15 +168,18 @@ void Cp(benchmark::State& state) {
   }
 }
 
-struct BestReporter : benchmark::ConsoleReporter {
+// The median time per iteration of each benchmark over its repetitions
+// (its only run's time when it has no repetitions).
+struct MedianReporter : benchmark::ConsoleReporter {
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const auto [at, added] = seconds.emplace(run.run_name.function_name, perIteration);
-      if (!added && perIteration < at->second) at->second = perIteration;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type == Run::RT_Aggregate && !median) || run.iterations == 0) continue;
+      const double perIteration = run.GetAdjustedRealTime() / 1e3;  // the unit is milliseconds
+      if (median || !seconds.contains(run.run_name.function_name))
+        seconds[run.run_name.function_name] = perIteration;
     }
   }
 };
@@ -174,17 +187,27 @@ struct BestReporter : benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("OptionS/14439", OptionS)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("cp/14439", Cp)->Unit(benchmark::kMillisecond);
+  // Medians of repetitions: the machine is shared.
+  constexpr int kRepetitions = 9;
+  // Timed and sized by the clock: cp's work is a child's, not this
+  // process's CPU time.
+  for (auto* b : {benchmark::RegisterBenchmark("OptionS/14439", OptionS),
+                  benchmark::RegisterBenchmark("cp/14439", Cp)}) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  BestReporter reporter;
+  MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto s = reporter.seconds.find("OptionS/14439");
   const auto c = reporter.seconds.find("cp/14439");
   if (s != reporter.seconds.end() && c != reporter.seconds.end()) {
-    std::printf("\nfile of %ju bytes; best of the repetitions\n",
-                static_cast<std::uintmax_t>(fs::file_size(Work().dir / "master/ARMST000.DXY")));
+    std::printf("\nfile of %ju bytes; medians of %d repetitions\n",
+                static_cast<std::uintmax_t>(fs::file_size(Work().dir / "master/ARMST000.DXY")),
+                kRepetitions);
     std::printf("  option S %9.1f ms   cp %7.1f ms   ratio %.1f (target: at most 5)\n",
                 s->second * 1e3, c->second * 1e3, s->second / c->second);
   }

@@ -548,6 +548,28 @@ int WriteRelative(FileServices& fs, int handle, int blockNo, const std::string& 
   });
 }
 
+namespace {
+
+// Neither a lock nor a group, snapshot or block image under way.
+bool AtRest(const KeyedFile& f) {
+  return !f.writeLockHeld && !f.inGroup && !f.inSnapshot && !f.incoming.started;
+}
+
+}  // namespace
+
+int CreateFileCopy(FileServices& fs, int from, const std::string& name, std::string_view date,
+                   int recordLength, int blocks, std::string_view header) {
+  return WithFile(fs, from, [&](KeyedFile& f) {
+    if (!AtRest(f)) return status::kBadArgument;
+    return Checked(f, keyed::CreateStoreCopy(*f.store, name, date, recordLength, blocks, header));
+  });
+}
+
+int WalkKeys(FileServices& fs, int handle, std::int64_t& entries) {
+  entries = 0;
+  return WithFile(fs, handle, [&](KeyedFile& f) { return Checked(f, f.store->WalkKeys(entries)); });
+}
+
 int CheckIntegrity(FileServices& fs, int handle, std::string& problem) {
   return WithFile(fs, handle, [&](KeyedFile& f) { return f.store->Check(problem); });
 }

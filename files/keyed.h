@@ -133,12 +133,31 @@ std::string InfoHeaderText(std::string_view block);
 [[nodiscard]] int ReadRecord(FileServices& fs, int handle, RecPtr ptr, std::string& record);
 [[nodiscard]] int WriteRecord(FileServices& fs, int handle, RecPtr ptr, const std::string& record);
 
-// Block image of the file, 128 bytes a block, block 1 = the header: the
-// data-file utility rebuilds a file at a new size by reading blocks 2..n of the
-// old file and writing them, in order, to a new empty file after its header.
+// Block image of the file, 128 bytes a block, block 1 = the header: a file
+// is rebuilt at a new size by reading blocks 2..n of the old file and writing
+// them, in order, to a new empty file after its header (CreateFileCopy below
+// does the same in one pass, much faster).
 [[nodiscard]] int ReadRelative(FileServices& fs, int handle, int blockNo, std::string& block);
 [[nodiscard]] int WriteRelative(FileServices& fs, int handle, int blockNo,
                                 const std::string& block);
+
+// Creates the file `name` as CreateFile does (the same sizes, date and header
+// text, and statuses), holding every record and key of the open file `from`:
+// the same entries in the same order, equal keys too, each record at the
+// pointer it has there. The copy is made in one pass over the whole file,
+// read back and compared with it, and flushed to the disk; the new file
+// appears under its name complete or not at all. The data-file utility
+// rebuilds a file at a new size this way. 5 when another user of `from` keeps
+// it from being copied as a whole; 128 when `from` has a lock held or is in a
+// group or snapshot.
+[[nodiscard]] int CreateFileCopy(FileServices& fs, int from, const std::string& name,
+                                 std::string_view date, int recordLength, int blocks,
+                                 std::string_view header);
+
+// Walks the file in key number and key order, by its keys, and counts its
+// entries: 0, or 127 when an entry does not follow the one before it (the
+// file is damaged), or the status of the reads.
+[[nodiscard]] int WalkKeys(FileServices& fs, int handle, std::int64_t& entries);
 
 // SQLite's own check of the file (every page, record and index entry): 0
 // when sound, 127 with SQLite's first complaint in `problem` otherwise.

@@ -245,7 +245,8 @@ int CommitChanged(FileServices& fs, const std::vector<KeyedFile*>& members) {
     if (st != status::kDone) break;
     if (f->groupChanges.empty()) continue;
     st = f->store->SetGroupNumber(log.number);
-    log.parts.push_back({Absolute(f->name), f->groupChanges});
+    // The notes go into the log: the group ends here, committed or not.
+    log.parts.push_back({Absolute(f->name), std::move(f->groupChanges)});
   }
   if (st == status::kDone) st = keyed::WriteGroupLog(name, log);
   if (st != status::kDone) {

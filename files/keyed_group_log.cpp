@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "files/keyed.h"
@@ -16,12 +19,15 @@ namespace qm::keyed {
 
 namespace {
 
-constexpr std::string_view kMagic = "QMGROUP1";
+constexpr std::string_view kMagic = "QMGROUP2";
+constexpr std::string_view kFirstMagic = "QMGROUP1";  // a log of an older build
 constexpr std::size_t kLongestLog = 64 << 20;
 constexpr std::size_t kHeader = 16;  // the magic and the length
 
 void Put(std::string& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+  char low[8];
+  for (int i = 0; i < bytes; ++i) low[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  out.append(low, static_cast<std::size_t>(bytes));
 }
 
 void PutBytes(std::string& out, std::string_view bytes, int lengthBytes) {
@@ -29,11 +35,28 @@ void PutBytes(std::string& out, std::string_view bytes, int lengthBytes) {
   out += bytes;
 }
 
-std::uint64_t Checksum(std::string_view bytes) {
+// The first form's checksum: FNV-1a, a byte at a time.
+std::uint64_t ByteChecksum(std::string_view bytes) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   for (const char c : bytes) {
     h ^= static_cast<unsigned char>(c);
     h *= 0x100000001b3ULL;
+  }
+  return h;
+}
+
+// Eight bytes at a time (low byte first, the last word padded with zeros),
+// each step a one-to-one mix of the sum so far with the word: a log differing
+// in any one word never has the same checksum. A log of a posting of a few
+// hundred customers is some hundred kilobytes; this keeps its sum cheap.
+std::uint64_t WordChecksum(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::size_t at = 0; at < bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, std::min<std::size_t>(8, bytes.size() - at));
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+    h ^= h >> 29;
   }
   return h;
 }
@@ -63,10 +86,23 @@ struct Reader {
   }
 };
 
+// The bytes of the encoded log, so that it is built in one piece.
+std::size_t EncodedSize(const GroupLog& log) {
+  std::size_t size = kHeader + 8 + 4 + 8;
+  for (const GroupLogPart& part : log.parts) {
+    size += 4 + part.name.size() + 4;
+    for (const GroupChange& c : part.changes)
+      size += 1 + 2 + 2 + c.key.size() + 8 + 2 + c.record.size();
+  }
+  return size;
+}
+
 }  // namespace
 
 std::string EncodeGroupLog(const GroupLog& log) {
-  std::string out(kMagic);
+  std::string out;
+  out.reserve(EncodedSize(log));
+  out += kMagic;
   Put(out, 0, 8);  // the length, below
   Put(out, static_cast<std::uint64_t>(log.number), 8);
   Put(out, log.parts.size(), 4);
@@ -84,18 +120,19 @@ std::string EncodeGroupLog(const GroupLog& log) {
   std::string length;
   Put(length, out.size() + 8, 8);
   out.replace(kMagic.size(), 8, length);
-  Put(out, Checksum(out), 8);
+  Put(out, WordChecksum(out), 8);
   return out;
 }
 
 bool DecodeGroupLog(std::string_view bytes, GroupLog& log) {
-  if (bytes.size() < kHeader + 8 || !bytes.starts_with(kMagic)) return false;
+  const bool first = bytes.starts_with(kFirstMagic);
+  if (bytes.size() < kHeader + 8 || !(first || bytes.starts_with(kMagic))) return false;
   Reader head{bytes.substr(kMagic.size(), 8)};
   const std::uint64_t length = head.Get(8);
   if (length < kHeader + 8 || length > bytes.size()) return false;
   const std::string_view body = bytes.substr(0, length - 8);
   Reader sum{bytes.substr(body.size(), 8)};
-  if (sum.Get(8) != Checksum(body)) return false;
+  if (sum.Get(8) != (first ? ByteChecksum(body) : WordChecksum(body))) return false;
   Reader r{body.substr(kHeader)};
   log = GroupLog{};
   log.number = static_cast<std::int64_t>(r.Get(8));
@@ -139,7 +176,8 @@ bool Regular(int fd) {
 bool StartsWithMagic(int fd) {
   std::array<char, kMagic.size()> head{};
   return pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-         std::string_view(head.data(), head.size()) == kMagic;
+         (std::string_view(head.data(), head.size()) == kMagic ||
+          std::string_view(head.data(), head.size()) == kFirstMagic);
 }
 
 // A file that cannot be opened for want of permission may hold a group;

@@ -1,14 +1,16 @@
 // The group log of grouped writes (keyed_group.h): one file per company,
 // kept from group to group and overwritten in place. Integers low byte
 // first:
-//   "QMGROUP1", length of the whole log (8), group number (8), files (4),
+//   "QMGROUP2", length of the whole log (8), group number (8), files (4),
 //   then per file: name length (4), the name (absolute), changes (4), then
 //   per change: kind 'A'/'W'/'D' (1), key number (2), key length (2), key,
-//   pointer (8), record length (2), record; last a 64-bit FNV-1a checksum of
-//   everything before it.
-// A log whose first 8 bytes are not "QMGROUP1" (emptied: they are zeros)
-// holds no group, nor does one whose checksum does not match (a write cut
-// short: the group was never committed).
+//   pointer (8), record length (2), record; last a 64-bit checksum of
+//   everything before it, taken eight bytes at a time (WordChecksum in
+//   keyed_group_log.cpp). A log of the first form, "QMGROUP1" with a
+//   byte-at-a-time FNV-1a checksum, as an older build wrote it, is read too.
+// A log whose first 8 bytes are neither (emptied: they are zeros) holds no
+// group, nor does one whose checksum does not match (a write cut short: the
+// group was never committed).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The 128-byte blocks of a keyed file: the header block (block 1 of the
 // block image), the information block, and the block image itself, through
-// which the data-file utility copies a file into a new one of another size.
+// which a file is copied into a new one of another size block by block.
 //
 // Header and information block (byte positions 1-based, integers low byte
 // first):

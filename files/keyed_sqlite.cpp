@@ -14,7 +14,7 @@ void StatementUse::bind(int index, std::string_view bytes) {
   }
 }
 
-std::string_view StatementUse::view(int column) const {
+std::string_view ColumnView(sqlite3_stmt* stmt, int column) {
   const void* data = sqlite3_column_blob(stmt, column);
   const int size = sqlite3_column_bytes(stmt, column);
   if (data == nullptr || size <= 0) return {};

@@ -20,6 +20,10 @@ struct Statement {
   ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// The bytes of a column of the statement's current row, valid until its next
+// step or reset.
+std::string_view ColumnView(sqlite3_stmt* stmt, int column);
+
 // One use of a prepared statement; the statement is reset when the use ends.
 struct StatementUse {
   sqlite3_stmt* stmt;
@@ -36,7 +40,7 @@ struct StatementUse {
   std::int64_t integer(int column) const { return sqlite3_column_int64(stmt, column); }
   std::string bytes(int column) const { return std::string(view(column)); }
   // The column's bytes, valid until the next step or the end of the use.
-  std::string_view view(int column) const;
+  std::string_view view(int column) const { return ColumnView(stmt, column); }
 };
 
 // The connection to one keyed file's database.

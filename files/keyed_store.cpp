@@ -12,8 +12,11 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "files/keyed.h"
+#include "files/keyed_io.h"
 #include "files/keyed_sqlite.h"
 #include "files/plain_files.h"
 
@@ -21,12 +24,103 @@ namespace qm::keyed {
 
 namespace {
 
-// The store over one database connection, with its statements prepared once.
+// A forward walk in one key number's order, kept stepping between searches
+// while the connection holds a transaction (a write lock or a read
+// snapshot): nobody else can change what the transaction sees, so "the entry
+// after the last one found" is the walk's next row, and the record of the
+// entry found comes with it. It is dropped at every transaction boundary,
+// every delete, every failure, every add at or after the entry it stands on,
+// and by any search it cannot answer. A rewrite of a record's data (Update)
+// and an add before the entry keep it going: the entries after it stay as
+// they were, and SQLite finds its place again by its key.
+struct Walk {
+  sqlite3_stmt* stmt = nullptr;  // pending, stepped to the entry below
+  bool sameKey = false;          // stepping the equal keys of sameKeyOf
+  std::string sameKeyOf;         // ... and then the greater keys
+  int keyNo = 0;
+  std::string key;
+  RecPtr ptr = 0;
+  std::string data;
+  bool dataValid = false;  // data is the record at ptr as the file holds it
+  // Every entry before this one has a key below `floor` (at most `floor`
+  // when floorOpen): this entry is also the first at or after any key from
+  // the floor up to its own.
+  std::string floor;
+  bool floorOpen = false;
+
+  bool FirstAtOrAfter(std::string_view wanted) const {
+    return (floorOpen ? wanted > floor : wanted >= floor) && wanted <= key;
+  }
+  void Below(std::string_view lower) {
+    if (lower > floor || (lower == floor && !floorOpen)) {
+      floor = lower;
+      floorOpen = true;
+    }
+  }
+};
+
+// A statement of the store, prepared when it is first used and kept.
+struct Lazy {
+  const char* sql;
+  Statement prepared;
+};
+
+// The entry after (key, ptr): an equal key with a later pointer, else the
+// next greater key. Each arm is one index seek, so runs of equal keys cost
+// nothing; SQLite runs the arms of UNION ALL in order and stops at the first
+// row. The whole search is one statement and so one snapshot.
+constexpr const char* kAfter =
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
+    " UNION ALL"
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1)"
+    " LIMIT 1";
+constexpr const char* kBefore =
+    "SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
+    " UNION ALL"
+    " SELECT * FROM (SELECT key, ptr FROM records"
+    " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
+    " LIMIT 1";
+
+// The store over one database connection. Its statements are prepared as
+// they are needed: most opens use a few of them.
 struct SqliteStore final : Store {
   Connection conn;
-  Statement first, last, atOrAfter, after, before;  // searches: (key, ptr)
-  Statement readData, exists, insert, update, remove, count, dataVersion, image;
-  Statement begin, commit, rollback;
+  // Searches: (key, ptr).
+  Lazy first{"SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"};
+  Lazy last{"SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key DESC, ptr DESC LIMIT 1"};
+  Lazy atOrAfter{
+      "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"};
+  Lazy after{kAfter};
+  Lazy before{kBefore};
+  // Walks: (key, ptr, data).
+  Lazy walkFirst{"SELECT key, ptr, data FROM records WHERE keyno = ?1 ORDER BY key, ptr"};
+  Lazy walkFrom{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr"};
+  Lazy walkSame{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key = ?2 AND ptr > ?3"
+      " ORDER BY ptr"};
+  Lazy walkBeyond{
+      "SELECT key, ptr, data FROM records WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr"};
+  Lazy readData{"SELECT data FROM records WHERE ptr = ?1"};
+  Lazy exists{"SELECT keyno FROM records WHERE ptr = ?1"};
+  Lazy insert{"INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"};
+  Lazy update{"UPDATE records SET data = ?2 WHERE ptr = ?1"};
+  Lazy remove{"DELETE FROM records WHERE ptr = ?1 AND keyno = ?2 AND key = ?3"};
+  Lazy count{"SELECT count(*) FROM records"};
+  Lazy dataVersion{"PRAGMA data_version"};
+  Lazy image{"SELECT keyno, key, data FROM records ORDER BY keyno, key, ptr"};
+  Lazy begin{"BEGIN IMMEDIATE"};
+  Lazy commit{"COMMIT"};
+  Lazy rollback{"ROLLBACK"};
+  Lazy setGroupNumber{"INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, ?1)"};
+  Walk walk;
+  dev_t device = 0;  // the file SQLite opened
+  ino_t inode = 0;
+
+  ~SqliteStore() override { DropWalk(); }
 
   int Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) override;
   int Read(RecPtr ptr, std::string& data) override;
@@ -49,14 +143,25 @@ struct SqliteStore final : Store {
   int GroupNumber(std::int64_t& number) override;
   int SetGroupNumber(std::int64_t number) override;
   int Check(std::string& problem) override;
+  int WalkKeys(std::int64_t& entries) override;
 
-  int Failed(int rc) const { return StatusOf(conn.db, rc); }
-  int StepDone(Statement& s) const {
-    StatementUse use(s);
+  // A failure may have ended the transaction, and the walk with it.
+  int Failed(int rc) {
+    DropWalk();
+    return StatusOf(conn.db, rc);
+  }
+  // The statement, prepared now if it has not been used yet. One that cannot
+  // be prepared stays empty: every call on it then fails as misuse.
+  Statement& Ready(Lazy& lazy) {
+    if (lazy.prepared.stmt == nullptr) Prepare(conn, lazy.prepared, lazy.sql);
+    return lazy.prepared;
+  }
+  int StepDone(Lazy& s) {
+    StatementUse use(Ready(s));
     const int rc = use.step();
     return rc == SQLITE_DONE ? status::kDone : Failed(rc);
   }
-  Statement& SearchStatement(Seek seek) {
+  Lazy& SearchStatement(Seek seek) {
     switch (seek) {
       case Seek::kFirst:
         return first;
@@ -71,6 +176,13 @@ struct SqliteStore final : Store {
     }
     return before;
   }
+
+  void DropWalk() {
+    if (walk.stmt != nullptr) sqlite3_reset(walk.stmt);
+    walk = Walk{};
+  }
+  int StartWalk(Lazy& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit);
+  int StepWalk(Hit& hit);
 };
 
 constexpr int kFormOfFile = 1;
@@ -98,25 +210,6 @@ constexpr const char* kSchema =
     "CREATE TABLE records(ptr INTEGER PRIMARY KEY, keyno INTEGER NOT NULL,"
     " key BLOB NOT NULL, data BLOB NOT NULL);"
     "CREATE INDEX records_by_key ON records(keyno, key);";
-
-// The entry after (key, ptr): an equal key with a later pointer, else the
-// next greater key. Each arm is one index seek, so runs of equal keys cost
-// nothing; SQLite runs the arms of UNION ALL in order and stops at the first
-// row. The whole search is one statement and so one snapshot.
-constexpr const char* kAfter =
-    "SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key = ?2 AND ptr > ?3 ORDER BY ptr LIMIT 1)"
-    " UNION ALL"
-    " SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key > ?2 ORDER BY key, ptr LIMIT 1)"
-    " LIMIT 1";
-constexpr const char* kBefore =
-    "SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key = ?2 AND ptr < ?3 ORDER BY ptr DESC LIMIT 1)"
-    " UNION ALL"
-    " SELECT * FROM (SELECT key, ptr FROM records"
-    " WHERE keyno = ?1 AND key < ?2 ORDER BY key DESC, ptr DESC LIMIT 1)"
-    " LIMIT 1";
 
 bool Exists(const std::string& path) {
   struct stat st {};
@@ -205,22 +298,27 @@ int CreationStatus(sqlite3* db, int rc) {
   return st == status::kDone ? status::kDone : status::kDamaged;
 }
 
-int WriteMeta(Connection& c, std::string_view date, int recordLength, std::int64_t blocks,
-              std::string_view header) {
-  Statement insert;
-  int rc = Prepare(c, insert,
-                   "INSERT INTO keyfile_meta(id, form, record_length, blocks, capacity, created,"
-                   " header) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)");
+// The file's description: made with a new file (`made`), or written over
+// the one a copy brought along.
+int WriteMeta(Connection& c, bool made, std::string_view date, int recordLength,
+              std::int64_t blocks, std::string_view header) {
+  Statement write;
+  int rc = Prepare(c, write,
+                   made ? "INSERT INTO keyfile_meta(id, record_length, blocks, capacity, created,"
+                          " header, form) VALUES (1, ?1, ?2, ?3, ?4, ?5, ?6)"
+                        : "UPDATE keyfile_meta SET record_length = ?1, blocks = ?2, capacity = ?3,"
+                          " created = ?4, header = ?5 WHERE id = 1");
   if (rc != SQLITE_OK) return rc;
-  StatementUse use(insert);
-  use.bind(1, kFormOfFile);
-  use.bind(2, recordLength);
-  use.bind(3, blocks);
-  use.bind(4, CapacityOf(recordLength, blocks));
-  use.bind(5, date.substr(0, kDateWidth));
-  use.bind(6, header.substr(0, kHeaderWidth));
+  StatementUse use(write);
+  use.bind(1, recordLength);
+  use.bind(2, blocks);
+  use.bind(3, CapacityOf(recordLength, blocks));
+  use.bind(4, date.substr(0, kDateWidth));
+  use.bind(5, header.substr(0, kHeaderWidth));
+  if (made) use.bind(6, kFormOfFile);
   rc = use.step();
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  if (rc != SQLITE_DONE) return rc;
+  return sqlite3_changes(c.db) == 1 ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
 int BuildDatabase(const std::string& path, std::string_view date, int recordLength,
@@ -233,7 +331,7 @@ int BuildDatabase(const std::string& path, std::string_view date, int recordLeng
         nullptr);
     if (rc == SQLITE_OK) rc = Execute(c, kCreationSettings);
     if (rc == SQLITE_OK) rc = Execute(c, kSchema);
-    if (rc == SQLITE_OK) rc = WriteMeta(c, date, recordLength, blocks, header);
+    if (rc == SQLITE_OK) rc = WriteMeta(c, true, date, recordLength, blocks, header);
     if (rc == SQLITE_OK) rc = Execute(c, "COMMIT");
     if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
   }
@@ -313,31 +411,9 @@ int MoveIntoPlace(const std::string& from, const std::string& to) {
   return status::kDone;
 }
 
-bool PrepareAll(SqliteStore& s) {
-  const std::pair<Statement*, const char*> all[] = {
-      {&s.first, "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key, ptr LIMIT 1"},
-      {&s.last,
-       "SELECT key, ptr FROM records WHERE keyno = ?1 ORDER BY key DESC, ptr DESC LIMIT 1"},
-      {&s.atOrAfter,
-       "SELECT key, ptr FROM records WHERE keyno = ?1 AND key >= ?2 ORDER BY key, ptr LIMIT 1"},
-      {&s.after, kAfter},
-      {&s.before, kBefore},
-      {&s.readData, "SELECT data FROM records WHERE ptr = ?1"},
-      {&s.exists, "SELECT keyno FROM records WHERE ptr = ?1"},
-      {&s.insert, "INSERT INTO records(keyno, key, data) VALUES (?1, ?2, ?3)"},
-      {&s.update, "UPDATE records SET data = ?2 WHERE ptr = ?1"},
-      {&s.remove, "DELETE FROM records WHERE ptr = ?1 AND keyno = ?2 AND key = ?3"},
-      {&s.count, "SELECT count(*) FROM records"},
-      {&s.dataVersion, "PRAGMA data_version"},
-      {&s.image, "SELECT keyno, key, data FROM records ORDER BY keyno, key, ptr"},
-      {&s.begin, "BEGIN IMMEDIATE"},
-      {&s.commit, "COMMIT"},
-      {&s.rollback, "ROLLBACK"},
-  };
-  for (const auto& [statement, sql] : all) {
-    if (Prepare(s.conn, *statement, sql) != SQLITE_OK) return false;
-  }
-  return true;
+// The records table is there with its columns and its index.
+bool HasRecords(SqliteStore& s) {
+  return s.Ready(s.first).stmt != nullptr && s.Ready(s.readData).stmt != nullptr;
 }
 
 // 0, 2 (not a keyed file), 5 (busy) or 127 (damaged).
@@ -372,18 +448,23 @@ std::int64_t CapacityOf(int recordLength, std::int64_t blocks) {
   return blocks * kBlockSize / recordLength + kFullReserve;
 }
 
-int CreateStore(const std::string& name, std::string_view date, int recordLength,
-                std::int64_t blocks, std::string_view header) {
-  if (name.empty() || recordLength < 1 || recordLength > kMaxRecordLength || blocks < 1 ||
-      blocks > (std::int64_t{1} << 40)) {
-    return status::kBadArgument;
-  }
+namespace {
+
+bool ValidSizes(const std::string& name, int recordLength, std::int64_t blocks) {
+  return !name.empty() && recordLength >= 1 && recordLength <= kMaxRecordLength && blocks >= 1 &&
+         blocks <= (std::int64_t{1} << 40);
+}
+
+// Builds a new file under its name + ".creating" + the process ID with
+// `build` and gives it its name when it is complete; `room` bytes must be
+// free on the disk.
+template <class Build>
+int BuildInPlace(const std::string& name, std::uint64_t room, Build&& build) {
   if (Exists(name)) return status::kFileExists;
   const std::string directory = DirectoryOf(name);
   struct statvfs vfs {};
   if (statvfs(directory.c_str(), &vfs) != 0) return status::kNotFound;
-  const auto room = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-  if (room < static_cast<std::uint64_t>(blocks) * kBlockSize) return status::kFileFull;
+  if (static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize < room) return status::kFileFull;
 
   // A log or index left behind by a deleted file must not be taken for the
   // new file's.
@@ -392,7 +473,7 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
   const std::string building = name + std::string(kBuildingSuffix) + std::to_string(getpid());
   RemoveWithCompanions(building);
   int st = StartBuilding(building, NewFileMode(directory));
-  if (st == status::kDone) st = BuildDatabase(building, date, recordLength, blocks, header);
+  if (st == status::kDone) st = build(building);
   if (st == status::kDone) st = MoveIntoPlace(building, name);
   if (st == status::kDone) {
     SyncDirectory(directory);
@@ -400,6 +481,118 @@ int CreateStore(const std::string& name, std::string_view date, int recordLength
     RemoveWithCompanions(building);
   }
   return st;
+}
+
+// Reads `want` bytes at `at`; 0 or an errno (EIO when the file ends first).
+int ReadFully(int fd, char* into, std::size_t want, std::int64_t at) {
+  for (std::size_t got = 0; got < want;) {
+    const ssize_t n = pread(fd, into + got, want - got, at + static_cast<std::int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Copies the first `size` bytes of one open file into another a megabyte at
+// a time, each piece read back and compared with what was written; 0, an
+// errno, or EIO when the copy reads back otherwise.
+int CopyAndCompare(int from, int to, std::int64_t size) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<char> piece(kPiece), back(kPiece);
+  for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(kPiece)) {
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kPiece, size - at));
+    int error = ReadFully(from, piece.data(), want, at);
+    if (error == 0) error = WriteAllAt(to, std::string_view(piece.data(), want), at);
+    if (error == 0) error = ReadFully(to, back.data(), want, at);
+    if (error != 0) return error;
+    if (std::memcmp(piece.data(), back.data(), want) != 0) return EIO;
+  }
+  return 0;
+}
+
+// No room for the copy is the 121 of a create.
+int StatusOfCopy(int error) {
+  const int st = StatusOfErrno(error);
+  return st == status::kDiskFull ? status::kFileFull : st;
+}
+
+// The database file of the source, made whole (its log folded into it) and
+// held unchanged by a read transaction while it is copied byte for byte
+// into `building`. Folding the log and holding the file take every other
+// user of it out of the way: 5 when one is there.
+int CopyDatabaseFile(SqliteStore& source, const std::string& building) {
+  int logFrames = -1;
+  int folded = -1;
+  int rc = sqlite3_wal_checkpoint_v2(source.conn.db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                     &folded);
+  if ((rc & 0xff) == SQLITE_BUSY || (rc == SQLITE_OK && logFrames != folded)) {
+    return status::kInUse;
+  }
+  if (rc != SQLITE_OK) return source.Failed(rc);
+  int st = source.BeginRead();
+  if (st != status::kDone) return st;
+  // With its log empty when the read began, the reader reads the database
+  // file alone, and nobody may fold a log into that file until it ends.
+  const std::string file = sqlite3_db_filename(source.conn.db, "main");
+  const PlainFileOpen from = OpenPlainFile(file, O_RDONLY);
+  struct stat st_from {};
+  if (SizeOf(file + "-wal") > 0) {
+    st = status::kInUse;
+  } else if (from.problem != PlainFileProblem::kNone || fstat(from.fd, &st_from) != 0 ||
+             st_from.st_dev != source.device || st_from.st_ino != source.inode) {
+    st = status::kDamaged;
+  } else {
+    const int to = open(building.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int error = to < 0 ? errno : CopyAndCompare(from.fd, to, st_from.st_size);
+    if (to >= 0) close(to);
+    st = error == 0 ? status::kDone : StatusOfCopy(error);
+  }
+  if (from.fd >= 0) close(from.fd);
+  source.EndRead();
+  return st;
+}
+
+// The copy gets the description of a new file of these sizes; closing it
+// folds that change into the file and flushes the whole file to the disk.
+int DescribeCopy(const std::string& building, std::string_view date, int recordLength,
+                 std::int64_t blocks, std::string_view header) {
+  {
+    Connection c;
+    int rc = sqlite3_open_v2(building.c_str(), &c.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = Execute(c, "PRAGMA synchronous = NORMAL");
+    if (rc == SQLITE_OK) rc = WriteMeta(c, false, date, recordLength, blocks, header);
+    if (rc != SQLITE_OK) return CreationStatus(c.db, rc);
+  }
+  return SizeOf(building + "-wal") > 0 ? status::kFileFull : status::kDone;
+}
+
+}  // namespace
+
+int CreateStore(const std::string& name, std::string_view date, int recordLength,
+                std::int64_t blocks, std::string_view header) {
+  if (!ValidSizes(name, recordLength, blocks)) return status::kBadArgument;
+  return BuildInPlace(name, static_cast<std::uint64_t>(blocks) * kBlockSize,
+                      [&](const std::string& building) {
+                        return BuildDatabase(building, date, recordLength, blocks, header);
+                      });
+}
+
+int CreateStoreCopy(Store& source, const std::string& name, std::string_view date, int recordLength,
+                    std::int64_t blocks, std::string_view header) {
+  auto* from = dynamic_cast<SqliteStore*>(&source);
+  if (from == nullptr || from->InTransaction() || !ValidSizes(name, recordLength, blocks)) {
+    return status::kBadArgument;
+  }
+  from->DropWalk();
+  const std::int64_t size = SizeOf(sqlite3_db_filename(from->conn.db, "main"));
+  const auto room = static_cast<std::uint64_t>(std::max(blocks * kBlockSize, size));
+  return BuildInPlace(name, room, [&](const std::string& building) {
+    const int st = CopyDatabaseFile(*from, building);
+    return st == status::kDone ? DescribeCopy(building, date, recordLength, blocks, header) : st;
+  });
 }
 
 int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
@@ -423,7 +616,9 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
   if (st != status::kDone) return st;
   // A link put in place of the file while SQLite opened it.
   if (!StillTheSameFile(name, checked)) return status::kNotPlainFile;
-  if (!PrepareAll(s)) return status::kNotFound;
+  s.device = checked.st_dev;
+  s.inode = checked.st_ino;
+  if (!HasRecords(s)) return status::kNotFound;
   if (Execute(s.conn, kConnectionSettings) != SQLITE_OK) {
     return status::kDamaged;
   }
@@ -433,8 +628,83 @@ int OpenStore(const std::string& name, std::unique_ptr<Store>& store) {
 
 // ---------------------------------------------------------------- the calls
 
+// Binds a walk's key: the statement stays pending after the call, so it
+// keeps its own copy.
+void BindWalkKey(sqlite3_stmt* stmt, std::string_view key) {
+  if (key.empty()) {
+    sqlite3_bind_zeroblob(stmt, 2, 0);
+  } else {
+    sqlite3_bind_blob(stmt, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  }
+}
+
+int SqliteStore::StartWalk(Lazy& s, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
+  DropWalk();
+  walk.stmt = Ready(s).stmt;
+  walk.sameKey = &s == &walkSame;
+  walk.keyNo = keyNo;
+  sqlite3_bind_int64(walk.stmt, 1, keyNo);
+  const int params = sqlite3_bind_parameter_count(walk.stmt);
+  if (params >= 2) BindWalkKey(walk.stmt, key);
+  if (params >= 3) sqlite3_bind_int64(walk.stmt, 3, ptr);
+  // From the first entry, or from a key: nothing before the first hit is at
+  // or above the key. After (key, ptr): nothing before it is above the key.
+  walk.floor = key;
+  walk.floorOpen = walk.sameKey;
+  if (walk.sameKey) walk.sameKeyOf = key;
+  return StepWalk(hit);
+}
+
+int SqliteStore::StepWalk(Hit& hit) {
+  hit = Hit{};
+  if (walk.ptr != 0) walk.Below(walk.key);  // the entry stepped from
+  int rc = sqlite3_step(walk.stmt);
+  if (rc == SQLITE_DONE && walk.sameKey) {
+    // No more equal keys: on to the greater ones.
+    sqlite3_reset(walk.stmt);
+    walk.stmt = Ready(walkBeyond).stmt;
+    walk.sameKey = false;
+    sqlite3_bind_int64(walk.stmt, 1, walk.keyNo);
+    BindWalkKey(walk.stmt, walk.sameKeyOf);
+    rc = sqlite3_step(walk.stmt);
+  }
+  if (rc == SQLITE_DONE) {
+    DropWalk();
+    return status::kDone;
+  }
+  if (rc != SQLITE_ROW) return Failed(rc);
+  walk.key = ColumnView(walk.stmt, 0);
+  walk.ptr = sqlite3_column_int64(walk.stmt, 1);
+  walk.data = ColumnView(walk.stmt, 2);
+  walk.dataValid = true;
+  hit.found = true;
+  hit.key = walk.key;
+  hit.ptr = walk.ptr;
+  return status::kDone;
+}
+
 int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, Hit& hit) {
-  StatementUse use(SearchStatement(seek));
+  const bool walking = walk.stmt != nullptr && walk.keyNo == keyNo;
+  if (InTransaction()) {
+    switch (seek) {
+      case Seek::kFirst:
+        return StartWalk(walkFirst, keyNo, {}, 0, hit);
+      case Seek::kAtOrAfter:
+        if (walking && walk.FirstAtOrAfter(key)) {
+          hit = Hit{true, walk.key, walk.ptr};
+          return status::kDone;
+        }
+        return StartWalk(walkFrom, keyNo, key, 0, hit);
+      case Seek::kAfter:
+        if (walking && walk.ptr == ptr && walk.key == key) return StepWalk(hit);
+        return StartWalk(walkSame, keyNo, key, ptr, hit);
+      case Seek::kLast:
+      case Seek::kBefore:
+        break;
+    }
+  }
+  DropWalk();
+  StatementUse use(Ready(SearchStatement(seek)));
   use.bind(1, keyNo);
   const int params = sqlite3_bind_parameter_count(use.stmt);
   if (params >= 2) use.bind(2, key);
@@ -450,7 +720,11 @@ int SqliteStore::Search(Seek seek, int keyNo, std::string_view key, RecPtr ptr, 
 }
 
 int SqliteStore::Read(RecPtr ptr, std::string& data) {
-  StatementUse use(readData);
+  if (walk.dataValid && walk.ptr == ptr && InTransaction()) {
+    data = walk.data;
+    return status::kDone;
+  }
+  StatementUse use(Ready(readData));
   use.bind(1, ptr);
   const int rc = use.step();
   if (rc == SQLITE_DONE) return status::kNoRecord;
@@ -460,7 +734,15 @@ int SqliteStore::Read(RecPtr ptr, std::string& data) {
 }
 
 int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, RecPtr& ptr) {
-  StatementUse use(insert);
+  // The new entry goes after every entry of an equal key.
+  if (walk.stmt != nullptr && walk.keyNo == keyNo) {
+    if (key < walk.key) {
+      walk.Below(key);
+    } else {
+      DropWalk();
+    }
+  }
+  StatementUse use(Ready(insert));
   use.bind(1, keyNo);
   use.bind(2, key);
   use.bind(3, data);
@@ -471,7 +753,8 @@ int SqliteStore::Insert(int keyNo, std::string_view key, std::string_view data, 
 }
 
 int SqliteStore::Update(RecPtr ptr, std::string_view data) {
-  StatementUse use(update);
+  if (walk.ptr == ptr) walk.dataValid = false;
+  StatementUse use(Ready(update));
   use.bind(1, ptr);
   use.bind(2, data);
   const int rc = use.step();
@@ -480,8 +763,9 @@ int SqliteStore::Update(RecPtr ptr, std::string_view data) {
 }
 
 int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
+  DropWalk();
   {
-    StatementUse use(remove);
+    StatementUse use(Ready(remove));
     use.bind(1, ptr);
     use.bind(2, keyNo);
     use.bind(3, key);
@@ -490,7 +774,7 @@ int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
   }
   if (sqlite3_changes(conn.db) == 1) return status::kDone;
   // Nothing deleted: a record under another key stays where it is.
-  StatementUse use(exists);
+  StatementUse use(Ready(exists));
   use.bind(1, ptr);
   const int rc = use.step();
   if (rc == SQLITE_ROW) return status::kKeyNotFound;
@@ -498,7 +782,7 @@ int SqliteStore::Remove(RecPtr ptr, int keyNo, std::string_view key) {
 }
 
 int SqliteStore::Count(std::int64_t& records) {
-  StatementUse use(count);
+  StatementUse use(Ready(count));
   const int rc = use.step();
   if (rc != SQLITE_ROW) return Failed(rc);
   records = use.integer(0);
@@ -506,7 +790,7 @@ int SqliteStore::Count(std::int64_t& records) {
 }
 
 int SqliteStore::Version(std::int64_t& version) {
-  StatementUse use(dataVersion);
+  StatementUse use(Ready(dataVersion));
   const int rc = use.step();
   if (rc != SQLITE_ROW) return Failed(rc);
   version = use.integer(0);
@@ -514,7 +798,7 @@ int SqliteStore::Version(std::int64_t& version) {
 }
 
 int SqliteStore::Entries(const std::function<void(int, std::string_view, std::string_view)>& each) {
-  StatementUse use(image);
+  StatementUse use(Ready(image));
   int rc;
   while ((rc = use.step()) == SQLITE_ROW)
     each(static_cast<int>(use.integer(0)), use.view(1), use.view(2));
@@ -524,21 +808,22 @@ int SqliteStore::Entries(const std::function<void(int, std::string_view, std::st
 // Inside a transaction the entries go in under a savepoint, so that a
 // failure undoes them alone; otherwise in a transaction of their own.
 int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
+  DropWalk();
   const bool inTransaction = InTransaction();
-  int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(begin.stmt);
-  sqlite3_reset(begin.stmt);
+  int rc = inTransaction ? Execute(conn, "SAVEPOINT image") : sqlite3_step(Ready(begin).stmt);
+  sqlite3_reset(begin.prepared.stmt);
   if (rc != SQLITE_OK && rc != SQLITE_DONE) return Failed(rc);
   rc = SQLITE_DONE;
   for (const ImageEntry& e : entries) {
-    StatementUse use(insert);
+    StatementUse use(Ready(insert));
     use.bind(1, e.keyNo);
     use.bind(2, e.key);
     use.bind(3, e.record);
     if ((rc = use.step()) != SQLITE_DONE) break;
   }
   if (rc == SQLITE_DONE) {
-    rc = inTransaction ? Execute(conn, "RELEASE image") : sqlite3_step(commit.stmt);
-    sqlite3_reset(commit.stmt);
+    rc = inTransaction ? Execute(conn, "RELEASE image") : sqlite3_step(Ready(commit).stmt);
+    sqlite3_reset(commit.prepared.stmt);
   }
   if (rc == SQLITE_OK || rc == SQLITE_DONE) return status::kDone;
   const int st = Failed(rc);
@@ -551,23 +836,27 @@ int SqliteStore::InsertAll(std::span<const ImageEntry> entries) {
 }
 
 int SqliteStore::Begin() {
+  DropWalk();
   return StepDone(begin);
 }
 
 int SqliteStore::Commit() {
+  DropWalk();
   return StepDone(commit);
 }
 
 void SqliteStore::Rollback() {
-  StatementUse use(rollback);
+  DropWalk();
+  StatementUse use(Ready(rollback));
   use.step();
 }
 
 // A deferred transaction holds its snapshot from its first read on.
 int SqliteStore::BeginRead() {
+  DropWalk();
   int rc = Execute(conn, "BEGIN");
   if (rc != SQLITE_OK) return Failed(rc);
-  StatementUse use(count);
+  StatementUse use(Ready(count));
   rc = use.step();
   if (rc == SQLITE_ROW) return status::kDone;
   Rollback();
@@ -575,10 +864,12 @@ int SqliteStore::BeginRead() {
 }
 
 void SqliteStore::EndRead() {
+  DropWalk();
   if (InTransaction()) Rollback();
 }
 
 int SqliteStore::InsertAt(RecPtr ptr, int keyNo, std::string_view key, std::string_view data) {
+  DropWalk();
   Statement insertAt;
   int rc =
       Prepare(conn, insertAt, "INSERT INTO records(ptr, keyno, key, data) VALUES (?1, ?2, ?3, ?4)");
@@ -607,13 +898,19 @@ int SqliteStore::GroupNumber(std::int64_t& number) {
 }
 
 int SqliteStore::SetGroupNumber(std::int64_t number) {
-  const std::string sql =
-      "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY CHECK (id = 1),"
-      " serial INTEGER NOT NULL);"
-      "INSERT OR REPLACE INTO keyfile_group(id, serial) VALUES (1, " +
-      std::to_string(number) + ")";
-  const int rc = Execute(conn, sql.c_str());
-  return rc == SQLITE_OK ? status::kDone : Failed(rc);
+  DropWalk();
+  // The table is made by the first group that changes the file.
+  if (Ready(setGroupNumber).stmt == nullptr) {
+    int rc = Execute(conn,
+                     "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY"
+                     " CHECK (id = 1), serial INTEGER NOT NULL)");
+    if (rc == SQLITE_OK && Ready(setGroupNumber).stmt == nullptr) rc = sqlite3_errcode(conn.db);
+    if (rc != SQLITE_OK) return Failed(rc);
+  }
+  StatementUse use(setGroupNumber.prepared);
+  use.bind(1, number);
+  const int rc = use.step();
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
 }
 
 int SqliteStore::Check(std::string& problem) {
@@ -634,6 +931,34 @@ int SqliteStore::Check(std::string& problem) {
   problem = sqlite3_errmsg(conn.db);
   const int st = Failed(rc);
   return st == status::kDone ? status::kDamaged : st;
+}
+
+// The index alone, straight through: each entry must come after the one
+// before it (key number, key, pointer), as the index keeps them.
+int SqliteStore::WalkKeys(std::int64_t& entries) {
+  entries = 0;
+  Statement walkKeys;
+  int rc = Prepare(conn, walkKeys,
+                   "SELECT keyno, key, ptr FROM records INDEXED BY records_by_key"
+                   " ORDER BY keyno, key, ptr");
+  if (rc != SQLITE_OK) return Failed(rc);
+  StatementUse use(walkKeys);
+  std::int64_t keyNo = 0;
+  std::string key;
+  RecPtr ptr = 0;
+  while ((rc = use.step()) == SQLITE_ROW) {
+    const std::int64_t k = use.integer(0);
+    const std::string_view bytes = use.view(1);
+    const RecPtr p = use.integer(2);
+    const bool follows =
+        entries == 0 || k > keyNo || (k == keyNo && (bytes > key || (bytes == key && p > ptr)));
+    if (!follows) return status::kDamaged;
+    keyNo = k;
+    key = bytes;
+    ptr = p;
+    ++entries;
+  }
+  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
 }
 
 }  // namespace qm::keyed

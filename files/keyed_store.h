@@ -111,6 +111,10 @@ struct Store {
   // The store's own check of everything it holds: 0 when sound; otherwise
   // 127 (or 5 when busy) with its first complaint in `problem`.
   virtual int Check(std::string& problem) = 0;
+
+  // Walks every entry in key number and key order, by the keys alone, and
+  // counts them: 127 when an entry does not follow the one before it.
+  virtual int WalkKeys(std::int64_t& entries) = 0;
 };
 
 // Capacity in records of a file created with these sizes.
@@ -120,6 +124,17 @@ std::int64_t CapacityOf(int recordLength, std::int64_t blocks);
 // (bad sizes), 2 (the directory cannot be used), 127 (anything else).
 int CreateStore(const std::string& name, std::string_view date, int recordLength,
                 std::int64_t blocks, std::string_view header);
+
+// Creates the file as CreateStore does, holding a copy of everything
+// `source` holds (outside any transaction of its own): every entry in the
+// same order, each record at the pointer it has there. The copy is made in
+// one pass over the whole source, read back and compared with it byte for
+// byte, and flushed to the disk once; the file appears under its name
+// complete or not at all. 0, the statuses of
+// CreateStore, 5 when another user keeps the source from being read as a
+// whole, 128 when the source cannot be copied this way.
+int CreateStoreCopy(Store& source, const std::string& name, std::string_view date, int recordLength,
+                    std::int64_t blocks, std::string_view header);
 
 // Opens the file: 0, or 2 when the file is missing, not a keyed file or
 // visibly damaged (the file is not changed), 5 when it is busy beyond the

@@ -7,7 +7,6 @@
 #include "console/disk.h"
 #include "files/job_cost.h"
 #include "files/keyed.h"
-#include "files/keyed_image.h"
 #include "files/keyed_keyfile.h"
 #include "files/keyed_relative.h"
 #include "fileutil/tuvo_screens.h"
@@ -64,84 +63,26 @@ int HandleOf(Program& p, int slot) {
   return p.files.slot(static_cast<std::size_t>(slot)).FileHandle;
 }
 
-// Blocks in use of a keyed file's header block (bytes 11-14, the full form
-// of bytes 9-10).
-long long BlocksInUse(std::string_view header) {
-  long long n = 0;
-  for (int i = 3; i >= 0; --i) n = n << 8 | static_cast<unsigned char>(header[10 + i]);
-  return n;
-}
-
 // ---------------------------------------------------------------- keyed files
 
 struct KeyedNames {
   std::string old, fresh, backup;
 };
 
-// Copies the block image of the old file (slot 2) into the new one (slot 3)
-// after the header; false with the message shown.
-bool CopyBlocks(Program& p, int row, const std::string& description, long long& total,
-                std::string& oldHeader) {
-  const int from = HandleOf(p, kOldSlot);
-  const int to = HandleOf(p, kNewSlot);
-  std::string newHeader;
-  if (ReadHeader(p.fileServices, from, oldHeader) != 0) {
-    ShowMessage(p, "CAN'T READ HEADER RECORD FOR OLD " + description);
-    return false;
-  }
-  if (ReadHeader(p.fileServices, to, newHeader) != 0) {
-    ShowMessage(p, "CAN'T READ HEADER RECORD FOR NEW " + description);
-    return false;
-  }
-  // The old header with the new file's capacity (both its forms, bytes
-  // 21-26) and its own header text (65-128).
-  std::string header = oldHeader;
-  header.replace(20, 6, newHeader.substr(20, 6));
-  header.replace(64, 64, newHeader.substr(64, 64));
-  if (WriteRelative(p.fileServices, to, 1, header) != 0) {
-    TellWriteError(p, 1);
-    return false;
-  }
-  total = BlocksInUse(oldHeader);
-  for (long long block = 2; block <= total; ++block) {
-    if (ShowProgress(block, total)) {
-      RunScreen(p, WorkingLineScript(row, "Working on record number..: " + WithBlank(block) +
-                                              " of " + WithBlank(total)));
-    }
-    std::string bytes;
-    if (ReadRelative(p.fileServices, from, static_cast<int>(block), bytes) != 0) {
-      TellReadError(p, block);
-      return false;
-    }
-    if (WriteRelative(p.fileServices, to, static_cast<int>(block), bytes) != 0) {
-      TellWriteError(p, block);
-      return false;
-    }
-  }
-  return true;
+// Records in use of an open file; -1 when its information block cannot be
+// read.
+long long RecordsOf(Program& p, int slot) {
+  std::string info;
+  const int st = FileInfo(p.fileServices, HandleOf(p, slot), info);
+  return st == 0 || st == status::kFileEmpty ? InfoRecordsInUse(info) : -1;
 }
 
-// The new file, opened again, must hold what the old one holds: the same
-// number of records and, walked in key order, the same keys and records.
-// Returns 0, or the first block that differs.
-long long FirstDifference(Program& p, const std::string& oldHeader, long long total) {
-  const int from = HandleOf(p, kOldSlot);
-  const int to = HandleOf(p, kNewSlot);
-  std::string oldInfo, newInfo, newHeader;
-  const int a = FileInfo(p.fileServices, from, oldInfo);
-  const int b = FileInfo(p.fileServices, to, newInfo);
-  if ((a != 0 && a != status::kFileEmpty) || (b != 0 && b != status::kFileEmpty) ||
-      InfoRecordsInUse(oldInfo) != InfoRecordsInUse(newInfo) ||
-      ReadHeader(p.fileServices, to, newHeader) != 0 ||
-      newHeader.compare(8, 10, oldHeader, 8, 10) != 0)  // blocks and records of the walk
-    return 1;
-  for (long long block = 2; block <= total; ++block) {
-    std::string was, is;
-    if (ReadRelative(p.fileServices, from, static_cast<int>(block), was) != 0 ||
-        ReadRelative(p.fileServices, to, static_cast<int>(block), is) != 0 || was != is)
-      return block;
-  }
-  return 0;
+// The new file, opened again: its keys walked in key order must come to the
+// number of records of the old file (every byte of it has been compared with
+// the old file as it was copied).
+bool Checked(Program& p, long long total) {
+  std::int64_t entries = 0;
+  return WalkKeys(p.fileServices, HandleOf(p, kNewSlot), entries) == 0 && entries == total;
 }
 
 bool RebuildKeyed(Tuvo& t, const Rebuild& r) {
@@ -166,13 +107,23 @@ bool RebuildKeyed(Tuvo& t, const Rebuild& r) {
       ErrorHandler(p);
     }
   }
+  const long long total = RecordsOf(p, kOldSlot);
+  if (total < 0) {
+    ShowMessage(p, "CAN'T READ HEADER RECORD FOR OLD " + description);
+    return leave();
+  }
+  // The new file holds every record and key of the old one when it appears
+  // under its name.
   RunScreen(p, WorkingLineScript(r.row, "CREATING NEW " + description));
-  const int created =
-      CreateFile(names.fresh, p.common.RunDate, f.recordLength, static_cast<int>(r.blocks),
-                 description + " - CREATED " + p.common.RunDate);
+  const int created = CreateFileCopy(p.fileServices, HandleOf(p, kOldSlot), names.fresh,
+                                     p.common.RunDate, f.recordLength, static_cast<int>(r.blocks),
+                                     description + " - CREATED " + p.common.RunDate);
   if (created == status::kFileFull || created == status::kDiskFull) {
     ShowMessage(p, "OUT OF SPACE WHILE CREATING " + description);
-    if (FileExists(names.fresh) == 0) DeleteDiskFile(names.fresh);
+    return leave();
+  }
+  if (created == status::kInUse) {
+    Tell(p, p.common.FileInUseText, kNotChanged);
     return leave();
   }
   if (created != 0) {
@@ -180,20 +131,9 @@ bool RebuildKeyed(Tuvo& t, const Rebuild& r) {
     p.FileStatus = created;
     ErrorHandler(p);
   }
-  if (!OpenSlot(p, kNewSlot, names.fresh, "New " + description, kExclusiveIndex)) return leave();
-  std::string oldHeader;
-  long long total = 0;
-  if (!CopyBlocks(p, r.row, description, total, oldHeader)) return leave();
-  // Closing commits the records the last block completed.
-  const int closed = CloseFile(p.fileServices, HandleOf(p, kNewSlot));
-  p.files.slot(kNewSlot).FileHandle = 0;
-  if (closed != 0) {
-    TellWriteError(p, total);
-    return leave();
-  }
   if (!OpenSlot(p, kNewSlot, names.fresh, "New " + description, kReadOnlyIndex)) return leave();
-  if (const long long differs = FirstDifference(p, oldHeader, total); differs != 0) {
-    TellWriteError(p, differs);
+  if (!Checked(p, total)) {
+    TellWriteError(p, total);
     return leave();
   }
   leave();

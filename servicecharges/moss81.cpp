@@ -36,8 +36,11 @@ constexpr int kGlTransferSlot = 3;
 constexpr std::string_view kTermsCodes = "01234";
 // A run that asks nothing posts its customers in batches: each batch is one
 // posting of whole customers, committed together after this many customers
-// or this long, whichever comes first, and before anything is shown.
-constexpr int kBatchCustomers = 250;
+// or this long, whichever comes first, and before anything is shown. The
+// time bounds what a kill undoes and how long the files stay locked; the
+// count keeps a batch's log to some hundred kilobytes (at full speed a batch
+// of 1,000 takes some 15 ms).
+constexpr int kBatchCustomers = 1000;
 constexpr auto kBatchTime = std::chrono::milliseconds(200);
 
 // One customer as the run works on it.

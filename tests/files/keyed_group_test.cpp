@@ -309,6 +309,31 @@ TEST_F(GroupTest, ALogInTheCurrentDirectoryIsFoundToo) {
   EXPECT_EQ(Contents(names[0]), Lines{"A9=9"});
 }
 
+// The log as an older build wrote it: "QMGROUP1" and a checksum taken a
+// byte at a time (FNV-1a), over the same layout.
+std::string InTheFirstForm(std::string log) {
+  log.replace(0, 8, "QMGROUP1");
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (std::size_t i = 0; i + 8 < log.size(); ++i) {
+    h ^= static_cast<unsigned char>(log[i]);
+    h *= 0x100000001b3ULL;
+  }
+  for (int i = 0; i < 8; ++i) log[log.size() - 8 + i] = static_cast<char>((h >> (8 * i)) & 0xff);
+  return log;
+}
+
+// A group left in the log by an older build is completed as well.
+TEST_F(GroupTest, ALogOfTheFirstFormIsCompletedToo) {
+  keyed::GroupLog log{3, {{names[0], {{Kind::kAdd, 1, Key("A8"), 1, "8"}}}}};
+  Plant(this->log(), InTheFirstForm(keyed::EncodeGroupLog(log)));
+  EXPECT_TRUE(Waiting());
+  FileServices other;
+  int handle = 0;
+  ASSERT_EQ(OpenFile(other, names[0], openmode::kShared, handle), 0);
+  EXPECT_FALSE(Waiting());
+  EXPECT_EQ(Contents(names[0]), Lines{"A8=8"});
+}
+
 // A log cut short by a crash while it was written holds no group: the
 // files of the group never had their changes committed.
 TEST_F(GroupTest, ALogCutShortIsNoGroup) {

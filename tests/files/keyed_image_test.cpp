@@ -1,5 +1,7 @@
-// Rebuilding a keyed file at a new size through its block image, as the
-// data-file utility does.
+// Rebuilding a keyed file at a new size: through its block image, and as a
+// copy made in one go, as the data-file utility does.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,8 +14,10 @@ namespace {
 using testing::Key;
 using Entry = std::tuple<int, std::string, std::string>;  // key number, key, record
 
-std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
-  std::vector<Entry> entries;
+// Every entry with its pointer, in key number and key order.
+using EntryAt = std::tuple<int, std::string, RecPtr, std::string>;
+std::vector<EntryAt> EveryEntryAt(FileServices& fs, int handle) {
+  std::vector<EntryAt> entries;
   for (int keyNo = 1; keyNo <= 2; ++keyNo) {
     std::string key;
     RecPtr ptr = 0;
@@ -21,9 +25,18 @@ std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
          st = FindKey(fs, handle, findmode::kNext, keyNo, key, ptr)) {
       std::string record;
       EXPECT_EQ(ReadRecord(fs, handle, ptr, record), 0);
-      entries.emplace_back(keyNo, key, record);
+      entries.emplace_back(keyNo, key, ptr, record);
     }
   }
+  return entries;
+}
+
+// The same without the pointers, which a copy through the block image does
+// not keep.
+std::vector<Entry> EveryEntry(FileServices& fs, int handle) {
+  std::vector<Entry> entries;
+  for (const auto& [keyNo, key, ptr, record] : EveryEntryAt(fs, handle))
+    entries.emplace_back(keyNo, key, record);
   return entries;
 }
 
@@ -121,6 +134,67 @@ TEST_F(ImageTest, ABadImageAddsNothing) {
   EXPECT_EQ(last, status::kDamaged) << "the last block completes the image and shows the fault";
   std::string info;
   EXPECT_EQ(FileInfo(fs, out, info), status::kFileEmpty);
+}
+
+TEST_F(ImageTest, ACopyHoldsEveryEntryAtItsPointerWithItsOwnSizes) {
+  // Another user's changes, still in the log of a file it keeps open, are in
+  // the copy; so are the gaps deletes leave among the pointers.
+  FileServices other;
+  int theirs = 0;
+  ASSERT_EQ(OpenFile(other, name, openmode::kShared, theirs), 0);
+  std::string key = Key("BULK105");
+  RecPtr ptr = 0;
+  ASSERT_EQ(FindKey(other, theirs, findmode::kExact, 1, key, ptr), 0);
+  ASSERT_EQ(DeleteRecord(other, theirs, 1, key, ptr), 0);
+  ASSERT_EQ(AddKey(other, theirs, 1, Key("CUST01"), ptr, "third, same key"), 0);
+  ASSERT_EQ(WriteRecord(other, theirs, ptr, "third, rewritten"), 0);
+  const auto before = EveryEntryAt(fs, handle);
+
+  const std::string target = dir.file("COPY.DXY");
+  ASSERT_EQ(CreateFileCopy(fs, handle, target, "02/03/94", 42, 500, "NEW SIZE"), 0);
+  int copy = 0;
+  ASSERT_EQ(OpenFile(fs, target, openmode::kReadOnly, copy), 0);
+  EXPECT_EQ(EveryEntryAt(fs, copy), before);
+  EXPECT_EQ(EveryEntryAt(fs, handle), before) << "the original is as it was";
+  std::string info;
+  ASSERT_EQ(FileInfo(fs, copy, info), 0);
+  EXPECT_EQ(InfoRecordsInUse(info), 45);
+  EXPECT_EQ(InfoCapacity(info), 500 * 128 / 42 + 8) << "the copy has the sizes it was made with";
+  EXPECT_EQ(InfoCreated(info), "02/03/94");
+  EXPECT_EQ(InfoHeaderText(info), "NEW SIZE");
+  std::int64_t entries = 0;
+  EXPECT_EQ(WalkKeys(fs, copy, entries), 0);
+  EXPECT_EQ(entries, 45);
+  std::string problem;
+  EXPECT_EQ(CheckIntegrity(fs, copy, problem), 0) << problem;
+  // Beside the copy, nothing of its making is left.
+  ASSERT_EQ(CloseFile(fs, copy), 0);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".keyfile-locks", "COPY.DXY", "TEST.DXY",
+                                             "TEST.DXY-shm", "TEST.DXY-wal"}));
+}
+
+TEST_F(ImageTest, ACopyIsRefusedWithoutTouchingAnything) {
+  const std::string existing = dir.file("THERE.DXY");
+  ASSERT_EQ(CreateFile(existing, "", 42, 10, "THERE"), 0);
+  EXPECT_EQ(CreateFileCopy(fs, handle, existing, "", 42, 500, ""), status::kFileExists);
+  int there = 0;
+  ASSERT_EQ(OpenFile(fs, existing, openmode::kReadOnly, there), 0);
+  std::string info;
+  EXPECT_EQ(FileInfo(fs, there, info), status::kFileEmpty);
+
+  const std::string target = dir.file("COPY.DXY");
+  ASSERT_EQ(WriteLock(fs, handle), 0);
+  EXPECT_EQ(CreateFileCopy(fs, handle, target, "", 42, 500, ""), status::kBadArgument)
+      << "not in the middle of an update";
+  ASSERT_EQ(ReleaseLock(fs, handle), 0);
+  EXPECT_EQ(CreateFileCopy(fs, 99, target, "", 42, 500, ""), status::kBadHandle);
+  EXPECT_EQ(CreateFileCopy(fs, handle, target, "", 0, 500, ""), status::kBadArgument);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(EveryEntry(fs, handle), original);
 }
 
 }  // namespace

@@ -89,12 +89,85 @@ TEST_F(SearchTest, EveryModeAtBothEndsAndBetween) {
       {"next without a position starts at the first key", {{N, nullptr, 0, "B", "b1"}}},
       {"previous without a position starts at the last key", {{P, nullptr, 0, "F", "f1"}}},
   };
-  for (const Walk& walk : walks) {
-    // Each walk starts on a fresh handle, without a position.
-    ASSERT_EQ(CloseFile(fs, handle), 0);
-    ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
-    Run(walk);
+  // Under a write lock the searches step one cursor; they must find the same.
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "under a write lock" : "without a lock");
+    for (const Walk& walk : walks) {
+      // Each walk starts on a fresh handle, without a position.
+      ASSERT_EQ(CloseFile(fs, handle), 0);
+      ASSERT_EQ(OpenFile(fs, name, openmode::kShared, handle), 0);
+      if (locked) {
+        ASSERT_EQ(WriteLock(fs, handle), 0);
+      }
+      Run(walk);
+      if (locked) {
+        ASSERT_EQ(ReleaseLock(fs, handle), 0);
+      }
+    }
   }
+}
+
+TEST_F(SearchTest, AWalkUnderAWriteLockSeesItsOwnChanges) {
+  ASSERT_EQ(WriteLock(fs, handle), 0);
+  std::string key;
+  RecPtr b = 0;
+  ASSERT_EQ(FindKey(fs, handle, F, 1, key, b), 0);
+  Run({"to the first D", {{N, nullptr, 0, "D", "d1"}}});
+  // Rewriting the record found, as an update does, keeps the walk in order.
+  RecPtr d1 = 0;
+  key = Key("D");
+  ASSERT_EQ(FindKey(fs, handle, X, 1, key, d1), 0);
+  ASSERT_EQ(WriteRecord(fs, handle, d1, "D1"), 0);
+  EXPECT_EQ(Read(d1), "D1");
+  EXPECT_EQ(Read(b), "b1");
+  Run({"on after the rewrite", {{N, nullptr, 0, "D", "d2"}}});
+  ASSERT_EQ(WriteRecord(fs, handle, b, "B1"), 0);
+  // An add right after the position and a delete further on are seen.
+  Add("D", "d4");
+  RecPtr d3 = 0;
+  key = Key("D");
+  ASSERT_EQ(FindKey(fs, handle, L, 1, key, d3), 0);
+  ASSERT_EQ(FindKey(fs, handle, P, 1, key, d3), 0);
+  ASSERT_EQ(FindKey(fs, handle, P, 1, key, d3), 0);
+  ASSERT_EQ(Read(d3), "d3");
+  ASSERT_EQ(DeleteRecord(fs, handle, 1, Key("D"), d3), 0);
+  Run({"from the first D again",
+       {{X, "D", 0, "D", "D1"},
+        {N, nullptr, 0, "D", "d2"},
+        {N, nullptr, 0, "D", "d4"},
+        {N, nullptr, 0, "F", "f1"},
+        {N, nullptr, 102, nullptr, nullptr},
+        {F, nullptr, 0, "B", "B1"}}});
+  // A key added between a missed exact search and the key it stands on.
+  Run({"an exact miss", {{X, "C", 105, "D", "D1"}}});
+  Add("C", "c1");
+  Run({"finds the add", {{X, "C", 0, "C", "c1"}, {N, nullptr, 0, "D", "D1"}}});
+  ASSERT_EQ(ReleaseLock(fs, handle), 0);
+}
+
+TEST_F(SearchTest, AWalkEndsWithItsLockAndTheNextSearchSeesOtherUsersChanges) {
+  FileServices other;
+  int otherHandle = 0;
+  ASSERT_EQ(OpenFile(other, name, openmode::kShared, otherHandle), 0);
+  std::string key = Key("D");
+  RecPtr d1 = 0;
+  ASSERT_EQ(WriteLock(fs, handle), 0);
+  ASSERT_EQ(FindKey(fs, handle, X, 1, key, d1), 0);
+  RecPtr d2 = 0;
+  ASSERT_EQ(FindKey(fs, handle, N, 1, key, d2), 0);
+  ASSERT_EQ(Read(d2), "d2");
+  ASSERT_EQ(FindKey(fs, handle, P, 1, key, d1), 0);
+  ASSERT_EQ(ReleaseLock(fs, handle), 0);
+  // Another user rewrites the next record and deletes the one after it.
+  ASSERT_EQ(WriteRecord(other, otherHandle, d2, "new d2"), 0);
+  std::string otherKey = Key("D");
+  RecPtr d3 = 0;
+  ASSERT_EQ(FindKey(other, otherHandle, L, 1, otherKey, d3), 0);
+  ASSERT_EQ(FindKey(other, otherHandle, P, 1, otherKey, d3), 0);
+  ASSERT_EQ(DeleteRecord(other, otherHandle, 1, Key("D"), d3), 0);
+  ASSERT_EQ(WriteLock(fs, handle), 0);
+  Run({"on from the first D", {{N, nullptr, 0, "D", "new d2"}, {N, nullptr, 0, "F", "f1"}}});
+  ASSERT_EQ(ReleaseLock(fs, handle), 0);
 }
 
 TEST_F(SearchTest, DeletingTheRecordAtThePositionKeepsTheWalkGoing) {

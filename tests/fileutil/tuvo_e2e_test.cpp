@@ -135,11 +135,20 @@ void KillSession(pid_t pid) {
   }
 }
 
-// Waits until the file appears (true) or the run has ended (false).
-bool AppearsBeforeTheEnd(pid_t pid, const std::string& file) {
+// True when a file whose name starts with `prefix` stands in `dir`.
+bool AnyStartingWith(const std::string& dir, const std::string& prefix) {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(dir, ignored))
+    if (entry.path().filename().string().starts_with(prefix)) return true;
+  return false;
+}
+
+// Waits until a file whose name starts with `prefix` appears in `dir` (true)
+// or the run has ended (false).
+bool AppearsBeforeTheEnd(pid_t pid, const std::string& dir, const std::string& prefix) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < until) {
-    if (fs::exists(file)) return true;
+    if (AnyStartingWith(dir, prefix)) return true;
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -147,9 +156,10 @@ bool AppearsBeforeTheEnd(pid_t pid, const std::string& file) {
   return false;
 }
 
-// A rebuild killed at random moments, from the creation of its ".NEW" file
-// to the end of the run, always leaves the customer file complete under its
-// own name: the old one or the new one, every record and key in it.
+// A rebuild killed at random moments, from the start of its copy (built
+// under "ARMST000.NEW.creating..." and then named ".NEW") to the end of the
+// run, always leaves the customer file complete under its own name: the old
+// one or the new one, every record and key in it.
 TEST(TuvoEndToEnd, ARebuildKilledAtAnyMomentLeavesTheCustomerFileWhole) {
   ScopedDataDir dir;
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
@@ -173,7 +183,7 @@ TEST(TuvoEndToEnd, ARebuildKilledAtAnyMomentLeavesTheCustomerFileWhole) {
   freshTrial();
   auto started = std::chrono::steady_clock::now();
   pid_t pid = StartSession(trial, keys);
-  ASSERT_TRUE(AppearsBeforeTheEnd(pid, trial + "/ARMST000.NEW"));
+  ASSERT_TRUE(AppearsBeforeTheEnd(pid, trial, "ARMST000.NEW"));
   started = std::chrono::steady_clock::now();
   int status = 0;
   waitpid(pid, &status, 0);
@@ -193,7 +203,7 @@ TEST(TuvoEndToEnd, ARebuildKilledAtAnyMomentLeavesTheCustomerFileWhole) {
     freshTrial();
     pid = StartSession(trial, keys);
     const long long delay = moment(random);
-    if (AppearsBeforeTheEnd(pid, trial + "/ARMST000.NEW"))
+    if (AppearsBeforeTheEnd(pid, trial, "ARMST000.NEW"))
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
     KillSession(pid);
     const std::string file = trial + "/ARMST000.DXY";
@@ -206,12 +216,13 @@ TEST(TuvoEndToEnd, ARebuildKilledAtAnyMomentLeavesTheCustomerFileWhole) {
   std::printf("killed %d times: %d left the old file, %d the new one (rebuild span %lld us)\n",
               kTrials, leftOld, leftNew, static_cast<long long>(span));
 
-  // The next run after a kill starts over (a ".NEW" left behind is
-  // replaced) and finishes.
+  // The next run after a kill starts over (a ".NEW" or a part-built copy
+  // left behind is replaced) and finishes.
   pid = StartSession(trial, keys);
   waitpid(pid, &status, 0);
   EXPECT_EQ(AllEntries(trial + "/ARMST000.DXY"), expected);
   EXPECT_EQ(Capacity(trial + "/ARMST000.DXY"), newCapacity);
+  EXPECT_FALSE(AnyStartingWith(trial, "ARMST000.NEW"));
 }
 
 }  // namespace
