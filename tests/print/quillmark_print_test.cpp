@@ -114,11 +114,19 @@ TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
     print::PdfOptions layout;
     std::string size;
   };
+  // Built field by field: GCC 12 at -O3 takes the font file of a braced
+  // PdfOptions in this table for uninitialised.
+  const auto layout = [](print::PaperSize size, bool landscape) {
+    print::PdfOptions o;
+    o.paper = size;
+    o.landscape = landscape;
+    return o;
+  };
   const std::vector<Paper> papers = {
-      {"", {print::PaperSize::kLetter, false}, "612 x 792 pts (letter)"},
-      {"--landscape", {print::PaperSize::kLetter, true}, "792 x 612 pts (letter)"},
-      {"--paper a4", {print::PaperSize::kA4, false}, "595.276 x 841.89 pts (A4)"},
-      {"--paper a4 --landscape", {print::PaperSize::kA4, true}, "841.89 x 595.276 pts (A4)"},
+      {"", layout(print::PaperSize::kLetter, false), "612 x 792 pts (letter)"},
+      {"--landscape", layout(print::PaperSize::kLetter, true), "792 x 612 pts (letter)"},
+      {"--paper a4", layout(print::PaperSize::kA4, false), "595.276 x 841.89 pts (A4)"},
+      {"--paper a4 --landscape", layout(print::PaperSize::kA4, true), "841.89 x 595.276 pts (A4)"},
   };
   for (const Paper& paper : papers) {
     SCOPED_TRACE(paper.options);
