@@ -65,17 +65,6 @@ int HandleOf(Program& p, int slot) {
 
 // ---------------------------------------------------------------- keyed files
 
-// The copy goes in one pass: the working line shows the last block of the
-// old file (bytes 11-14 of its header: blocks in use) as copied.
-void ShowBlocksCopied(Program& p, int row) {
-  std::string header;
-  if (ReadHeader(p.fileServices, HandleOf(p, kOldSlot), header) != 0 || header.size() < 14) return;
-  long long blocks = 0;
-  for (int i = 3; i >= 0; --i) blocks = blocks << 8 | static_cast<unsigned char>(header[10 + i]);
-  RunScreen(p, WorkingLineScript(row, "Working on record number..: " + WithBlank(blocks) + " of " +
-                                          WithBlank(blocks)));
-}
-
 struct KeyedNames {
   std::string old, fresh, backup;
 };
@@ -142,7 +131,6 @@ bool RebuildKeyed(Tuvo& t, const Rebuild& r) {
     p.FileStatus = created;
     ErrorHandler(p);
   }
-  ShowBlocksCopied(p, r.row);
   if (!OpenSlot(p, kNewSlot, names.fresh, "New " + description, kReadOnlyIndex)) return leave();
   if (!Checked(p, total)) {
     TellWriteError(p, total);
