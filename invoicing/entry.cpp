@@ -242,7 +242,7 @@ void Document(Entry& e) {
 }  // namespace
 
 std::string ReturnMessage(std::string_view result) {
-  if (result.empty() || result == "E") return "";
+  if (result != "A" && result != "I") return "";
   return std::string(result == "A" ? "A/R TRANSACTION" : "INVOICE") +
          " FILE IS FULL!  INVOICE CANCELLED!";
 }

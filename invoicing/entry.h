@@ -42,8 +42,10 @@ constexpr int kTemporary = 5;
 }  // namespace slot
 
 // The message of a cancelled document handed back in HandOver(5) ("A": the
-// A/R transaction file was full, "I" (or any other letter): the temporary
-// invoice file); empty for a normal return (empty or "E").
+// A/R transaction file was full, "I": the temporary invoice file); empty for
+// a normal return (empty or "E") and for any other text, which another
+// program left there (the service-charge run's accounts, the document word
+// of a posting half that ended without coming back).
 std::string ReturnMessage(std::string_view result);
 
 // The number offered: STARTING NUMBER, or RESET NUMBER once the starting

@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::string_view kCustomerPickHeader = "01Y010210324166201XX< SELECT CUSTOMER >";
 constexpr std::string_view kClearRow5 = "[M0501K]<>";
+constexpr std::string_view kClearFromRow5 = "[M0501KL]<>";
 constexpr std::string_view kClearLines = "[M0701KL]<>";
 constexpr std::string_view kClearAnswer = "[M2001S40]<>";
 constexpr std::string_view kInventoryKey = "IN";
@@ -454,6 +455,9 @@ bool TaxableValid(Posting& s, const invoice::Line& line) {
 }  // namespace
 
 void ShowHeaderLabels(Posting& s) {
+  // From the lines the header comes back over their column headings, lines
+  // and totals: they go first.
+  RunScreen(s.p, kClearFromRow5);
   RunScreen(s.p, s.Script(script::kHeaderLabels));
   Customer& c = s.doc.customer;
   RunScreen(s.p, "[M0501]<a050125a060125a070125a080125!",

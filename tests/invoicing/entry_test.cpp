@@ -73,6 +73,20 @@ TEST(InvoiceEntry, ACancelledDocumentComesBackWithTheMessageOfTheFullFile) {
   EXPECT_EQ(entry::ReturnMessage(""), "");
 }
 
+// The hand-over texts outlive the program that filled them: a service-charge
+// run leaves its accounts in HandOver(5), a posting half that ended without
+// coming back its document word. Neither is a cancelled document.
+TEST(InvoiceEntry, AHandOverTextLeftByAnotherProgramIsNoCancelledDocument) {
+  for (const char* left : {"001200004010", "INVOICE", "CREDIT MEMO"}) {
+    testing::ScopedDataDir dir;
+    MakeCompany();
+    const testing::ProgramRun r = RunJade("", [&](Program& p) { p.common.HandOver(5) = left; });
+    EXPECT_FALSE(Shows(r, "INVOICE CANCELLED")) << left;
+    EXPECT_TRUE(Shows(r, "INVOICE OR CREDIT MEMO")) << left;
+    EXPECT_EQ(r.p.common.HandOver(5), "") << left;
+  }
+}
+
 TEST(InvoiceEntry, StartUpRefusesWhatADocumentCannotDoWithout) {
   const struct {
     const char* what;

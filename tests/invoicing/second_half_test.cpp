@@ -62,6 +62,8 @@ testing::ProgramRun RunCork81(const std::string& keys, const std::string& number
 
 const std::string kCustomer = "C00001{ENTER}";
 const std::string kHeaderAsOffered = "{ENTER}{ENTER}";
+const std::string kProductHeaderAsOffered =
+    "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
 const std::string kConsultLine = "S{ENTER}CONSULT{ENTER}{ENTER}{ENTER}2.5{ENTER}{ENTER}{ENTER}";
 const std::string kRepairLine = "S{ENTER}REPAIR{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
 const std::string kMemoLine = "M{ENTER}THANK YOU{ENTER}";
@@ -174,6 +176,29 @@ TEST(SecondHalf, LeavingOrCancellingKeepsNothing) {
     EXPECT_TRUE(Records(kServiceFile).empty());
     EXPECT_TRUE(Records(kItemFile).empty());
     EXPECT_EQ(StartingNumber(), "000001");
+  }
+}
+
+// ENTER on the first line's type goes back to the header, which then stands
+// as it stood the first time: no column heading of the lines left in it.
+TEST(SecondHalf, BackFromTheLinesTheHeaderIsDrawnOnACleanScreen) {
+  const struct {
+    ProgramBody body;
+    const std::array<std::string_view, kScratchRecords - 1>* scripts;
+    std::string header;
+  } halves[] = {{qm::RunCork81, &cork::kScripts, kHeaderAsOffered},
+                {qm::RunJade81, &jade::kScripts, kProductHeaderAsOffered}};
+  for (const auto& half : halves) {
+    testing::ScopedDataDir dir;
+    MakeCompany(ServiceCompany());
+    const auto run = [&](const std::string& keys) {
+      WriteScripts(*half.scripts);
+      return RunInvoicing(half.body, keys, "ENTRY", HandedOver("INVOICE", "000001"));
+    };
+    const testing::ProgramRun first = run(kCustomer);
+    const testing::ProgramRun again = run(kCustomer + half.header + "{ENTER}");
+    EXPECT_TRUE(Shows(again, "TYPE..")) << "the lines were not reached";
+    EXPECT_EQ(testing::ScreenLines(again.lastScreen()), testing::ScreenLines(first.lastScreen()));
   }
 }
 
