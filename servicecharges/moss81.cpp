@@ -422,6 +422,10 @@ bool PostCustomerRecord(Moss81& m, double cents) {
   put.Amount(kYtdDebits, GetAmount(record, kYtdDebits) + cents);
   put.Amount(kLastServiceCharge, cents);
   put.Int(kLastServiceChargeDate, ending);
+  // A balance-forward customer's ageing keeps adding up to the balance: the
+  // charge is this period's activity.
+  if (GetText(record, kAccountType) == std::string(1, kBalanceForwardAccount))
+    put.Amount(kCurrentActivity, GetAmount(record, kCurrentActivity) + cents);
   RequireDone(p, put.status);
   RequireDone(p, WriteRecord(p, kCustomerSlot));
   return true;
