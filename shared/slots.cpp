@@ -69,12 +69,13 @@ int OpenAllStatus(Program& p) {
 }
 
 bool IsFileProblem(int st) {
-  return st == status::kNoPermission || st == status::kNotPlainFile;
+  return st == status::kNoPermission || st == status::kNotPlainFile || st == status::kDiskFull;
 }
 
 void ShowFileProblem(Program& p, int slot) {
   const FileSlot& s = SlotOf(p, slot);
   const std::string_view what = [&]() -> std::string_view {
+    if (p.FileStatus == status::kDiskFull) return "- THE DISK IS FULL";
     switch (WhyNotOpened(s.FileName, s.FileOpenMode)) {
       case OpenProblem::kSymbolicLink:
         return "IS A SYMBOLIC LINK";

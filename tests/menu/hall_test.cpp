@@ -1,8 +1,12 @@
 // The main menu run in-process: the restart from MenuPath, what a launch
 // leaves in the common area, module work texts, and the checks of rows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -97,6 +101,45 @@ TEST(HallSignOn, RefusalsAndTheEndsOfTheRun) {
       EXPECT_EQ(testing::ReadWholeFile("COMPANY.DXY"), "not a keyed file");
     }
   }
+}
+
+// The screens of a sign-on run in a child process whose files may not grow
+// past `bytes`: a full disk for that run alone.
+std::string SignOnScreensWithFileLimit(const std::string& keys, const std::string& systemDir,
+                                       rlim_t bytes) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { bytes, bytes };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string screens = RunFirstStart(keys, systemDir).screens();
+    const bool sent =
+        write(fds[1], screens.data(), screens.size()) == static_cast<ssize_t>(screens.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string screens;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    screens.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return screens;
+}
+
+// With no room on the disk the company file cannot be opened (its
+// shared-memory index cannot be made beside it): the sign-on says so rather
+// than offering to add a company that is there.
+TEST(HallSignOn, AFullDiskIsNotTakenForAMissingCompany) {
+  ScopedDataDir dir;
+  MakeMenuCompany("NNYNNNNN");
+  const std::string screens = SignOnScreensWithFileLimit("XY{ENTER}", SystemDir({}), 8192);
+  EXPECT_FALSE(ScreenHas(screens, "COMPANY ID NOT FOUND")) << screens;
+  EXPECT_TRUE(ScreenHas(screens, "COMPANY FILE FOR XY CANNOT BE USED:")) << screens;
+  EXPECT_TRUE(ScreenHas(screens, "COMPANY.DXY - THE DISK IS FULL")) << screens;
 }
 
 TEST(HallSignOn, MissingMainMenuEndsTheRun) {
