@@ -103,18 +103,17 @@ TEST(HallSignOn, RefusalsAndTheEndsOfTheRun) {
   }
 }
 
-// The screens of a sign-on run in a child process whose files may not grow
-// past `bytes`: a full disk for that run alone.
-std::string SignOnScreensWithFileLimit(const std::string& keys, const std::string& systemDir,
-                                       rlim_t bytes) {
+// The screens of a run of the menu in a child process, with `limits` set in
+// the child first (a file-size limit standing for a full disk, an alarm that
+// ends a run left waiting).
+std::string ScreensInChild(const std::string& keys, const std::string& systemDir,
+                           const std::function<void()>& limits) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit { bytes, bytes };
-    setrlimit(RLIMIT_FSIZE, &limit);
+    limits();
     const std::string screens = RunFirstStart(keys, systemDir).screens();
     const bool sent =
         write(fds[1], screens.data(), screens.size()) == static_cast<ssize_t>(screens.size());
@@ -136,10 +135,27 @@ std::string SignOnScreensWithFileLimit(const std::string& keys, const std::strin
 TEST(HallSignOn, AFullDiskIsNotTakenForAMissingCompany) {
   ScopedDataDir dir;
   MakeMenuCompany("NNYNNNNN");
-  const std::string screens = SignOnScreensWithFileLimit("XY{ENTER}", SystemDir({}), 8192);
+  const std::string screens = ScreensInChild("XY{ENTER}", SystemDir({}), [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { 8192, 8192 };
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
   EXPECT_FALSE(ScreenHas(screens, "COMPANY ID NOT FOUND")) << screens;
   EXPECT_TRUE(ScreenHas(screens, "COMPANY FILE FOR XY CANNOT BE USED:")) << screens;
   EXPECT_TRUE(ScreenHas(screens, "COMPANY.DXY - THE DISK IS FULL")) << screens;
+}
+
+// A FIFO in place of a menu file is not waited for: the menu is not found
+// and the user stays at the menu he was in.
+TEST(HallSignOn, AFifoInPlaceOfAMenuFileIsNotWaitedFor) {
+  ScopedDataDir dir;
+  MakeMenuCompany("NNYNNNNN");
+  const std::string system = SystemDir({});
+  const std::string file = system + "/ARMENU.DAT";
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  const std::string screens = ScreensInChild("XY{ENTER}C", system, [] { alarm(20); });
+  EXPECT_TRUE(ScreenHas(screens, "MENU ARMENU.DAT NOT FOUND")) << screens;
 }
 
 TEST(HallSignOn, MissingMainMenuEndsTheRun) {
