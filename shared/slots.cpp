@@ -89,6 +89,8 @@ void ShowFileProblem(Program& p, int slot) {
         return "- NO PERMISSION TO WRITE IN ITS DIRECTORY";
       case OpenProblem::kLockFileNotUsable:
         return "- NO PERMISSION TO USE .keyfile-locks BESIDE IT";
+      case OpenProblem::kLockFileNotPlainFile:
+        return "- .keyfile-locks BESIDE IT IS NOT A PLAIN FILE";
       case OpenProblem::kUnknown:
         break;
     }

@@ -158,6 +158,29 @@ TEST(HallSignOn, AFifoInPlaceOfAMenuFileIsNotWaitedFor) {
   EXPECT_TRUE(ScreenHas(screens, "MENU ARMENU.DAT NOT FOUND")) << screens;
 }
 
+// The lock file beside the data files replaced by a FIFO or a link: the
+// company file cannot be used, and the user is told why rather than that
+// another user has it.
+TEST(HallSignOn, ALockFileThatIsNoPlainFileIsNamed) {
+  for (const bool fifo : {true, false}) {
+    ScopedDataDir dir;
+    MakeMenuCompany("NNYNNNNN");
+    std::filesystem::remove(".keyfile-locks");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(".keyfile-locks", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("ELSEWHERE", ".keyfile-locks");
+    }
+    const MenuRun run = RunFirstStart("XY{ENTER}", SystemDir({}));
+    EXPECT_FALSE(ScreenHas(run.screens(), "IN USE BY ANOTHER USER")) << run.screens();
+    EXPECT_TRUE(ScreenHas(run.screens(), "COMPANY FILE FOR XY CANNOT BE USED:")) << run.screens();
+    EXPECT_TRUE(
+        ScreenHas(run.screens(), "COMPANY.DXY - .keyfile-locks BESIDE IT IS NOT A PLAIN FILE"))
+        << run.screens();
+    EXPECT_FALSE(std::filesystem::exists("ELSEWHERE")) << "the link is not followed";
+  }
+}
+
 TEST(HallSignOn, MissingMainMenuEndsTheRun) {
   ScopedDataDir dir;
   std::filesystem::create_directories("empty-system");
