@@ -216,11 +216,13 @@ bool ConfirmFileSizes(Program& p, const InstallState& s) {
 }
 
 // Creates one data file; an existing one is kept unless the user has it
-// deleted. False: the disk is full (the partly created file is removed).
+// deleted. False: the disk is full (the partly created file is removed), or
+// something that is not a plain file stands under the name.
 bool CreateDataFile(Program& p, const InstallState& s, const InstallFile& f) {
   const std::string name = InstallFileName(f, s.dataPath, s.options.generation, p.common.CompanyId);
-  return CreateDataFile(p, name, f.description, f.recordLength, FileBlocks(f, s.counts.*f.count)) !=
-         CreateResult::kOutOfSpace;
+  const CreateResult made =
+      CreateDataFile(p, name, f.description, f.recordLength, FileBlocks(f, s.counts.*f.count));
+  return made == CreateResult::kCreated || made == CreateResult::kKept;
 }
 
 // The worksheet keeps the path and the counts for the next time; the files

@@ -141,7 +141,8 @@ bool AskCounts(Wisp& w) {
   }
 }
 
-// False: the disk filled; the user sizes the files again.
+// False: the disk filled, or something that is not a plain file stands
+// under a file's name; the user sizes the files again.
 bool CreateFiles(Wisp& w) {
   Program& p = w.p;
   for (std::size_t i = 0; i < kInvoicingFiles.size(); ++i) {
@@ -149,7 +150,7 @@ bool CreateFiles(Wisp& w) {
     const CreateResult made =
         CreateDataFile(p, InvoicingFileName(f, w.dataPath, p.common.CompanyId), f.description,
                        kInvoicingRecordLength, FileBlocks(SpaceBytesPerRecord(f), w.counts[i]));
-    if (made == CreateResult::kOutOfSpace) return false;
+    if (made == CreateResult::kOutOfSpace || made == CreateResult::kInTheWay) return false;
   }
   return true;
 }

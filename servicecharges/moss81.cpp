@@ -240,6 +240,42 @@ void Review(Moss81& m, const Charge& ch, double& charge) {
   }
 }
 
+bool GetsInvoice(const Moss81& m) {
+  if (!m.run.finalRun) return false;
+  switch (m.run.invoiceMode) {
+    case kAllCustomers:
+      return true;
+    case kBalanceForwardOnly:
+      return m.c.values.accountType == kBalanceForwardAccount;
+    case kRegularOnly:
+      return m.c.values.accountType == kRegularAccount;
+    default:
+      return false;
+  }
+}
+
+// Why a typed number cannot be the customer's: the customer has a service
+// charge under it already (a second item of the same key), or its invoice
+// would join a document of that number in the invoice file. Empty when it
+// can.
+std::string NumberInUse(Moss81& m, const std::string& number) {
+  Program& p = m.p;
+  FileSlot& items = Slot(p, kItemSlot);
+  items.KeyText = ItemKey(m.c.id, number, kServiceChargeLetter);
+  const int item = FindKey(p, kItemSlot, findmode::kExact);
+  if (item != status::kKeyNotFound && item != status::kFileEmpty) RequireDone(p, item);
+  const std::string shown(Trim(number));
+  if (item == 0) return "CUSTOMER " + m.c.id + " HAS A SERVICE CHARGE ON INVOICE " + shown;
+  if (!GetsInvoice(m)) return "";
+  FileSlot& invoices = Slot(p, m.invoiceSlot);
+  invoices.KeyText = number + std::string(kMaxKeyLength - number.size(), ' ');
+  const int st = FindKey(p, m.invoiceSlot, findmode::kExact);
+  if (st != status::kKeyNotFound && st != status::kFileEmpty) RequireDone(p, st);
+  if (invoices.RecPtr != 0 && KeyIsOfDocument(invoices.KeyText, number))
+    return "INVOICE NUMBER " + shown + " ALREADY IN INVOICE FILE";
+  return "";
+}
+
 // The customer's invoice number, once it has a charge. ESC at the prompt
 // skips this charge.
 void AssignInvoiceNumber(Moss81& m, double& charge) {
@@ -257,24 +293,13 @@ void AssignInvoiceNumber(Moss81& m, double& charge) {
       charge = 0;
       return;
     }
-    if (!IsBlank(number)) {
-      c.invoiceNumber = number;
-      return;
+    if (IsBlank(number)) continue;
+    if (const std::string why = NumberInUse(m, number); !why.empty()) {
+      ShowMessage(m.p, why);
+      continue;
     }
-  }
-}
-
-bool GetsInvoice(const Moss81& m) {
-  if (!m.run.finalRun) return false;
-  switch (m.run.invoiceMode) {
-    case kAllCustomers:
-      return true;
-    case kBalanceForwardOnly:
-      return m.c.values.accountType == kBalanceForwardAccount;
-    case kRegularOnly:
-      return m.c.values.accountType == kRegularAccount;
-    default:
-      return false;
+    c.invoiceNumber = number;
+    return;
   }
 }
 
@@ -422,6 +447,10 @@ bool PostCustomerRecord(Moss81& m, double cents) {
   put.Amount(kYtdDebits, GetAmount(record, kYtdDebits) + cents);
   put.Amount(kLastServiceCharge, cents);
   put.Int(kLastServiceChargeDate, ending);
+  // A balance-forward customer's ageing keeps adding up to the balance: the
+  // charge is this period's activity.
+  if (GetText(record, kAccountType) == std::string(1, kBalanceForwardAccount))
+    put.Amount(kCurrentActivity, GetAmount(record, kCurrentActivity) + cents);
   RequireDone(p, put.status);
   RequireDone(p, WriteRecord(p, kCustomerSlot));
   return true;

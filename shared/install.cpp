@@ -1,5 +1,7 @@
 #include "shared/install.h"
 
+#include <sys/stat.h>
+
 #include "console/disk.h"
 #include "files/data_files.h"
 #include "files/keyed.h"
@@ -17,6 +19,16 @@ constexpr std::string_view kDeleteQuestion = "DELETE? (Y/N):<Y001701>";
 }
 
 constexpr long long kSpaceUnit = 1024;  // 8 blocks
+
+// What stands under the name when it is not a plain file (a FIFO, a link, a
+// directory): nothing is created over it. Empty when nothing is in the way.
+std::string_view InTheWay(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return "IS A SYMBOLIC LINK";
+  if (!S_ISREG(st.st_mode)) return "IS NOT A PLAIN FILE";
+  return {};
+}
 
 }  // namespace
 
@@ -74,6 +86,11 @@ bool DataDirectoryReady(Program& p, const std::string& path, std::string_view cr
 CreateResult CreateDataFile(Program& p, const std::string& name, std::string_view description,
                             int recordLength, int blocks) {
   const std::string words(description);
+  if (const std::string_view why = InTheWay(name); !why.empty()) {
+    ShowMessage3(p, words + " FILE FOR COMPANY " + p.common.CompanyId + " NOT CREATED:",
+                 name + " " + std::string(why), p.common.PressEnterText);
+    return CreateResult::kInTheWay;
+  }
   if (FileExists(name) == 0) {
     if (!ConfirmedInBox(p, words + " FOR COMPANY " + p.common.CompanyId + " ALREADY EXISTS",
                         kDeleteQuestion))

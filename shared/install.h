@@ -36,13 +36,14 @@ bool AskFileCount(Program& p, std::string_view script, long long bytesPerRecord,
 // False with the message shown when it cannot be used.
 bool DataDirectoryReady(Program& p, const std::string& path, std::string_view createQuestion);
 
-enum class CreateResult { kCreated, kKept, kOutOfSpace };
+enum class CreateResult { kCreated, kKept, kOutOfSpace, kInTheWay };
 
 // Creates the keyed file `name` ("CREATING " + description + " FILE"). An
 // existing file is reported as description + " FOR COMPANY " + ID + " ALREADY
 // EXISTS" and deleted only when the user answers Y (kKept otherwise). A full
-// disk shows OUT OF SPACE and removes the partly created file; any other
-// failure goes to the error handler.
+// disk shows OUT OF SPACE and removes the partly created file; a FIFO, a link
+// or a directory under the name is reported and left alone (kInTheWay); any
+// other failure goes to the error handler.
 CreateResult CreateDataFile(Program& p, const std::string& name, std::string_view description,
                             int recordLength, int blocks);
 

@@ -1,6 +1,7 @@
 #include "arsetup/dune.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -209,6 +210,23 @@ TEST(Dune, WorksheetValuesAreOfferedAndExistingFilesKeptUnlessDeleted) {
   EXPECT_EQ(GetAmount(record, arfield::kGlAccountSize), 40);
   EXPECT_EQ(GetAmount(record, arfield::kGlTransferSize), 50);
   EXPECT_EQ(ArInstallFlag(), 'Y');
+}
+
+// A FIFO where the customer file is to go: told, left alone, and nothing
+// more is created; the installation is not finished.
+TEST(Dune, FifoWhereADataFileGoesIsToldAndLeftAlone) {
+  ScopedDataDir dir;
+  MakeSetUpCompany();
+  ASSERT_EQ(::mkfifo("ARMST000.DXY", 0600), 0);
+  SetupRun r = RunDuneKeys(DiskSpaceKeys() + kOptionsAsShown + kCreateFiles + "{ENTER}");
+  EXPECT_TRUE(ScreenHas(r.screens(), "CUSTOMER MASTER FILE FOR COMPANY XY NOT CREATED:"))
+      << r.lastScreen();
+  EXPECT_TRUE(ScreenHas(r.screens(), "ARMST000.DXY IS NOT A PLAIN FILE"));
+  EXPECT_FALSE(ScreenHas(r.screens(), "SYSTEM ERROR"));
+  EXPECT_TRUE(std::filesystem::is_fifo("ARMST000.DXY"));
+  EXPECT_FALSE(std::filesystem::exists("ARTRN000.DXY"));
+  EXPECT_TRUE(ScreenHas(r.lastScreen(), "INSTALLATION OPTIONS")) << r.lastScreen();
+  EXPECT_EQ(ArInstallFlag(), 'C');
 }
 
 // The worksheet names a directory that has gone since: nothing is created,

@@ -12,8 +12,12 @@
 namespace qm::testing {
 
 void MakeArCompany(const ArData& ar) {
-  MakeCompany(
-      {.id = kCompany, .header = {.name = kCompanyName}, .moduleFlags = "NNYNNNNN", .ar = ar});
+  ArData withItems = ar;  // customer maintenance looks at the item file too
+  if (withItems.itemCapacity == 0) withItems.itemCapacity = 50;
+  MakeCompany({.id = kCompany,
+               .header = {.name = kCompanyName},
+               .moduleFlags = "NNYNNNNN",
+               .ar = withItems});
   StandInSystemDir();
 }
 

@@ -108,7 +108,8 @@ std::string CustomerBytes(const TestCustomer& c) {
   PutBytes(r, 171, zero);
   PutBytes(r, 176, PackInt2(c.lastServiceChargeDate));
   PutBytes(r, 178, PackInt2(c.balanceForwardDate));
-  for (const int at : {180, 185, 190, 195}) PutBytes(r, at, zero);
+  for (std::size_t i = 0; i < c.ageing.size(); ++i)
+    PutBytes(r, 180 + 5 * static_cast<int>(i), PackNumber(c.ageing[i]));
   return r;
 }
 
@@ -195,10 +196,12 @@ MainCompany::MainCompany(const ChargeCompanySpec& spec) {
   b1.ytdDebits = 90000;
   b1.balanceForward = 20000;
   b1.balanceForwardDate = Day("10/01/26");
+  b1.ageing = {5000, 0, 20000, 0};
   b2.balance = 20000;
   b2.balanceForward = 10000;
   b2.balanceForwardDate = Day("10/01/26");
   b2.lastServiceChargeDate = Day("12/22/26");
+  b2.ageing = {0, 10000, 10000, 0};
   r1.address1 = "RR 2";
   r1.address2 = "MILL CREEK";
   r1.address3 = "OR 97000";
@@ -225,6 +228,7 @@ std::string Posted(const TestCustomer& c, double charge) {
   PutBytes(r, 156, PackNumber(c.balance + charge));
   PutBytes(r, 171, PackNumber(charge));
   PutBytes(r, 176, PackInt2(EndingDay()));
+  if (c.type == 'B') PutBytes(r, 180, PackNumber(c.ageing[0] + charge));
   return r;
 }
 

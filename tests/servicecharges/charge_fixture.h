@@ -5,6 +5,7 @@
 // from the record layouts, independently of the programs' own encoders.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct TestCustomer {
   double chargesInBalanceForward = 0;
   int lastServiceChargeDate = -18263;
   int balanceForwardDate = -18263;
+  // Current activity and the three ageing periods, in cents.
+  std::array<double, 4> ageing{};
 };
 std::string CustomerBytes(const TestCustomer& c);
 void AddCustomer(const TestCustomer& c);
@@ -94,7 +97,8 @@ using Records = std::vector<std::pair<std::string, std::string>>;
 
 // Records as the layouts give them after a final run ending 12/22/26.
 // A customer after its posting: balance and year-to-date debits up by the
-// charge; last debit and last service charge = the charge on the ending date.
+// charge (and, balance forward, its current activity); last debit and last
+// service charge = the charge on the ending date.
 std::string Posted(const TestCustomer& c, double charge);
 std::pair<std::string, std::string> ChargeItem(const std::string& id, const std::string& number,
                                                double charge);

@@ -3,6 +3,7 @@
 // balance-forward customers.
 #include <gtest/gtest.h>
 
+#include "files/customer.h"
 #include "shared/convert.h"
 #include "tests/servicecharges/charge_fixture.h"
 #include "tools/books_check.h"
@@ -53,6 +54,11 @@ TEST(ServiceChargeSession, TrialThenFinalRunWithInvoicesForRegularCustomers) {
                           {"R00002", CustomerBytes(co.r2)},
                           {"R00003", Posted(co.r3, 493)}};
   EXPECT_EQ(KeyedRecords(kCustomers), customers);
+  // The balance-forward customer's charge is current activity: its ageing
+  // still adds up to its balance, as customer maintenance requires.
+  const Customer b1 = DecodeCustomer(ReadKeyedRecord(kCustomers, "B00001"));
+  EXPECT_EQ(b1.currentActivity + b1.ageingPeriod1 + b1.ageingPeriod2 + b1.overAgeingPeriods,
+            b1.currentBalance);
   EXPECT_EQ(OfType(KeyedRecords(kItems), 'V'),
             (std::vector{ChargeItem("B00001", "000041", 345), ChargeItem("R00001", "000042", 222),
                          ChargeItem("R00003", "000043", 493)}));

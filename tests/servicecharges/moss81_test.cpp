@@ -132,6 +132,35 @@ TEST(Moss81Review, TrialWithTypedNumbersAsksForNone) {
   EXPECT_EQ(r3->substr(121), "12/22/26");
 }
 
+// A typed number already used is asked again: one in the invoice file (here
+// B00001's invoice of this run), or one the customer has a service charge
+// under already. Each invoice keeps a number of its own.
+TEST(Moss81Review, TypedNumberAlreadyUsedIsAskedAgain) {
+  ScopedDataDir dir;
+  ChargeCompanySpec spec;
+  spec.options.autoNumbering = 0;
+  const MainCompany co(spec);
+  AddItem({"R00003", "779", 'V', Day("12/02/26"), 0});
+  const std::string keys =
+      "777{ENTER}"                   // B00001
+      "777{ENTER}{ENTER}778{ENTER}"  // R00001: taken by B00001's invoice
+      "779{ENTER}{ENTER}{ESC}";      // R00003: its own earlier charge; skipped
+  const Outcome o = RunCharges(ChargeRun(true, moss::kAllCustomers, false, false), keys);
+  EXPECT_EQ(o.run.next, "HALL8.OVL");
+  EXPECT_GE(FirstScreenWith(o.screens, "INVOICE NUMBER 777 ALREADY IN INVOICE FILE"), 0);
+  EXPECT_GE(FirstScreenWith(o.screens, "CUSTOMER R00003 HAS A SERVICE CHARGE ON INVOICE 779"), 0);
+
+  auto invoices = InvoiceRecords("777   ", co.b1, "2/10,NET 30", {{345, "FROM 11/22/26-12/22/26"}});
+  const auto r1 =
+      InvoiceRecords("778   ", co.r1, "2/10,NET 30",
+                     {{74, "APPLIED TO INV # 000100"}, {148, "APPLIED TO INV # 000101"}});
+  invoices.insert(invoices.end(), r1.begin(), r1.end());
+  EXPECT_EQ(KeyedRecords(kInvoices), invoices);
+  std::vector<std::string> charges;
+  for (const auto& [key, record] : OfType(KeyedRecords(kItems), 'V')) charges.push_back(key);
+  EXPECT_EQ(charges, (std::vector<std::string>{"B00001777   V", "R00001778   V", "R00003779   V"}));
+}
+
 // Nobody to charge: the message, nothing printed, nothing changed.
 TEST(Moss81Run, NoServiceChargesApplied) {
   struct EmptyRunCase {
