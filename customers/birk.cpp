@@ -5,7 +5,6 @@
 
 #include "customers/birk_screens.h"
 #include "customers/control_report.h"
-#include "files/ar_item.h"
 #include "files/ar_system.h"
 #include "files/sales_tax.h"
 #include "shared/convert.h"
@@ -22,7 +21,6 @@ namespace {
 
 constexpr int kCustomerSlot = 2;
 constexpr int kTaxSlot = 3;
-constexpr int kItemSlot = 4;
 constexpr double kCentTolerance = 0.005;
 constexpr int kLargestDiscount = 32767;  // what the 2-byte field holds
 constexpr const char* kPickHeader = "01Y010210324166201XX< SELECT CUSTOMER >";
@@ -63,20 +61,16 @@ const std::string& ScriptOf(const Birk& b, int number) {
 // ---------------------------------------------------------------- start-up
 
 // The start-up values of the A/R system record; the customer and sales tax
-// files, and the item file (read only, for the delete), follow the company
-// file, which stays open in slot 1 (read only).
+// files follow the company file, which stays open in slot 1 (read only).
 std::vector<DataFile> TakeStartValues(Birk& b, const StartRecords& records) {
   const std::string& ar = records.system;
   const std::string& company = b.p.common.CompanyId;
   b.options = ArMaintenanceOptions(ar);
   b.ageingPeriod = GetInt(ar, arfield::kAgeingPeriod);
   const std::string dataPath = DataPathOf(ar);
-  const std::string generation = GetText(ar, arfield::kGeneration);
-  return {{CustomerFileName(dataPath, generation, company), CustomerFileDescription(company)},
-          {SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company)},
-          {.name = ItemFileName(dataPath, generation, company),
-           .description = ItemFileDescription(company),
-           .openModeIndex = kOpenReadOnly}};
+  return {{CustomerFileName(dataPath, GetText(ar, arfield::kGeneration), company),
+           CustomerFileDescription(company)},
+          {SalesTaxFileName(dataPath, company), SalesTaxFileDescription(company)}};
 }
 
 // Run first thing in EndProgram: the report's end line and the customer ID
@@ -138,13 +132,6 @@ void RunEditScreen(Birk& b, bool adding) {
   RunScreen(b.p, ScriptOf(b, bf ? kEditBalanceForward : kEditRegular), ScreenVars(b.current, bf));
 }
 
-bool HasItems(Birk& b) {
-  ItemWalk walk{b.p.fileServices, b.p.files.slot(kItemSlot), FixedWidth(b.id, kCustomerIdLength)};
-  const int st = walk.First();
-  if (st != 0 && st != status::kNoNextKey) RequireDone(b.p, st);
-  return st == 0;
-}
-
 bool TaxCodeExists(Birk& b, int code) {
   return FindSalesTaxCode(b.p, kTaxSlot, code) == 0;
 }
@@ -198,9 +185,6 @@ MaintenanceForm Form(Birk& b) {
   f.deleteRefusal = [&b]() -> std::optional<std::string> {
     if (AwayFromZero(b.current.currentBalance) || AwayFromZero(b.current.balanceForward))
       return "CANNOT DELETE! - CURRENT BALANCE NOT EQUAL TO ZERO!";
-    // Items that sum to zero still belong to the customer: deleting it would
-    // leave them to no customer on file.
-    if (HasItems(b)) return "CANNOT DELETE! - CUSTOMER HAS TRANSACTIONS ON FILE!";
     return std::nullopt;
   };
   f.keyChosen = [&b](const std::string& id) { b.id = id; };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "files/ar_item.h"
 #include "tests/customers/customer_fixture.h"
 
 namespace qm {
@@ -72,24 +71,6 @@ TEST(BirkRules, ACustomerOwingAnythingIsNotDeleted) {
               !c.deleted);
     EXPECT_EQ(CustomerRecord("C1").empty(), c.deleted) << c.balance << " " << c.balanceForward;
   }
-}
-
-// A customer at zero whose items sum to zero (a sale and its payment) keeps
-// them: deleting it would leave them to no customer on file.
-TEST(BirkRules, ACustomerWithItemsIsNotDeleted) {
-  testing::ScopedDataDir dir;
-  testing::MakeArCompany();
-  testing::PutCustomerRecord(Customer1(0, 0));
-  std::string sale, payment;
-  ASSERT_EQ(BuildItem({"C1    ", "000001", 'S', ' ', 9000, 9000, 9000, 0, 5000, "SALE"}, sale), 0);
-  ASSERT_EQ(
-      BuildItem({"C1    ", "000001", 'P', ' ', 9010, 9010, 9010, 0, -5000, "PAYMENT"}, payment), 0);
-  testing::AddRecords(testing::kItemFile, {{"C1    000001S", sale}, {"C1    000001P", payment}});
-  const ProgramRun run = RunBirk("N{ENTER}C1{ENTER}D{ENTER}{ENTER}{ESC}{ESC}");
-  EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
-  EXPECT_TRUE(AnyScreenHas(run.screens(), "CANNOT DELETE! - CUSTOMER HAS TRANSACTIONS ON FILE!"));
-  EXPECT_EQ(CustomerRecord("C1"), Customer1(0, 0));
-  EXPECT_EQ(testing::ReadAllRecords(testing::kItemFile).size(), 2u);
 }
 
 // The account type takes a small letter as its capital: "b" is stored as B.

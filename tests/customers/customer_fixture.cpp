@@ -12,12 +12,8 @@
 namespace qm::testing {
 
 void MakeArCompany(const ArData& ar) {
-  ArData withItems = ar;  // customer maintenance looks at the item file too
-  if (withItems.itemCapacity == 0) withItems.itemCapacity = 50;
-  MakeCompany({.id = kCompany,
-               .header = {.name = kCompanyName},
-               .moduleFlags = "NNYNNNNN",
-               .ar = withItems});
+  MakeCompany(
+      {.id = kCompany, .header = {.name = kCompanyName}, .moduleFlags = "NNYNNNNN", .ar = ar});
   StandInSystemDir();
 }
 

@@ -17,11 +17,9 @@ namespace qm::testing {
 constexpr const char* kCompany = "XY";
 constexpr const char* kCustomerFile = "ARMST000.DXY";
 constexpr const char* kTaxFile = "SITAX.DXY";
-constexpr const char* kItemFile = "ARTRN000.DXY";
 constexpr const char* kCompanyName = "QUILL TEST COMPANY";
 
-// Company XY with A/R installed and the data files (an item file even when
-// ar asks for none); a system directory
+// Company XY with A/R installed and the data files; a system directory
 // "system" with a stand-in for the main menu.
 void MakeArCompany(const ArData& ar = {});
 

@@ -15,7 +15,7 @@ void MakeReferenceCompany(const ReferenceCompany& spec) {
   MakeCompany({.id = "XY",
                .header = {.name = "QUILL TEST COMPANY", .glAccountSize = spec.glAccountSize},
                .moduleFlags = "NNYNNNNN",
-               .ar = ArData{.options = spec.options, .itemCapacity = 50}});
+               .ar = ArData{.options = spec.options}});
   // The record length and size the installation gives the file.
   ASSERT_EQ(CreateFile(kGlFile, kRunDate, 34, 20, "G/L ACCOUNT FILE - CREATED 12/22/26"), 0);
   AddRecords(kGlFile, spec.distributions);
