@@ -184,13 +184,17 @@ struct Checker {
   std::map<std::string, long long> ItemSums(const std::string& name, int handle,
                                             const std::map<std::string, Account>& customers) {
     std::map<std::string, long long> sums;
+    // Customer maintenance deletes a customer whose balance is zero and
+    // leaves its items, which then sum to zero: that is its history, not a
+    // fault. Items of no customer that leave an amount behind are.
+    std::map<std::string, std::vector<std::string>> orphans;
     ForEach(name, handle, [&](const std::string& key, const std::string& record) {
       if (!IsItemKey(key)) {
         Report(name, key, "key is not a 13-character item key");
         return;
       }
       const std::string id = key.substr(0, kCustomerIdLength);
-      if (!customers.contains(id)) Report(name, key, "item of no customer on file");
+      if (!customers.contains(id)) orphans[id].push_back(key);
       if (record.size() < static_cast<std::size_t>(kItemRecordLength)) {
         Report(name, key,
                "record of " + std::to_string(record.size()) +
@@ -212,6 +216,11 @@ struct Checker {
       }
       sums[id] += Cents(GetAmount(record, itemfield::kAmount));
     });
+    for (const auto& [id, keys] : orphans) {
+      if (sums[id] == 0) continue;
+      for (const std::string& key : keys)
+        Report(name, key, "item of no customer on file (its items sum to " + Money(sums[id]) + ")");
+    }
     return sums;
   }
 

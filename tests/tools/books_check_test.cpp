@@ -120,6 +120,15 @@ TEST_F(BooksCheckTest, ASoundCompanyHasNoFindings) {
   EXPECT_EQ(CompaniesIn("."), Lines{"XY"});
 }
 
+// Customer maintenance deletes a customer whose balance is zero and leaves
+// its items: a sale and its payment of no customer are its history.
+TEST_F(BooksCheckTest, ADeletedCustomersItemsThatSumToZeroAreNoFinding) {
+  Put("ARTRN000.DXY", 0,
+      {{"ZZ    000009S", ItemRecord("ZZ", "000009", 'S', 100)},
+       {"ZZ    000009P", ItemRecord("ZZ", "000009", 'P', -100)}});
+  EXPECT_EQ(CheckBooks(".", "XY"), Lines{});
+}
+
 TEST_F(BooksCheckTest, EachPlantedFaultIsFound) {
   struct Case {
     const char* fault;
@@ -146,7 +155,7 @@ TEST_F(BooksCheckTest, EachPlantedFaultIsFound) {
        [] {
          Put("ARTRN000.DXY", 0, {{"ZZ    000009S", ItemRecord("ZZ", "000009", 'S', 100)}});
        },
-       {"ARTRN000.DXY \"ZZ    000009S\": item of no customer on file"}},
+       {"ARTRN000.DXY \"ZZ    000009S\": item of no customer on file (its items sum to 1.00)"}},
       {"a key that is not an item's",
        [] {
          Put("ARTRN000.DXY", 0, {{"C00001000009", ItemRecord("C00001", "000009", ' ', 0)}});
@@ -303,7 +312,8 @@ TEST_F(BooksCheckTest, TheCommandPrintsOneLineAFindingAndExitsByTheBooks) {
   EXPECT_EQ(out, "");
   Put("ARTRN000.DXY", 0, {{"ZZ    000009S", ItemRecord("ZZ", "000009", 'S', 100)}});
   EXPECT_EQ(run(". XY", out), 1);
-  EXPECT_EQ(out, "ARTRN000.DXY \"ZZ    000009S\": item of no customer on file\n");
+  EXPECT_EQ(
+      out, "ARTRN000.DXY \"ZZ    000009S\": item of no customer on file (its items sum to 1.00)\n");
   testing::ScopedDataDir empty;
   EXPECT_EQ(run(".", out), 2);
   EXPECT_NE(out.find("no company file"), std::string::npos) << out;
