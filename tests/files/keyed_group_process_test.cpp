@@ -168,12 +168,14 @@ TEST_F(GroupProcessTest, PostingsKilledAtRandomMomentsAreWholeOrAbsent) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const unsigned seed = random();
     Child poster([&](FILE* out) { return PostForever(books, seed, out); });
+    // The moment of the kill counts from the poster's first posting, so that
+    // a slow start on a busy machine does not use the time up.
+    std::string line;
+    bool inFlight = poster.Line(line) && line[0] == 'B';
     usleep(static_cast<useconds_t>(3000 + random() % 30000));
     kill(poster.pid, SIGKILL);
     ASSERT_EQ(poster.Wait(), 128 + SIGKILL) << "the poster stopped by itself";
     int done = postings;
-    bool inFlight = false;
-    std::string line;
     while (poster.Line(line)) {
       inFlight = line[0] == 'B';
       if (!inFlight) done = std::stoi(line.substr(2));
