@@ -147,7 +147,10 @@ TEST(Moss81Crash, FinalRunKilledAtRandomMomentsThenRunAgain) {
   std::uniform_int_distribution<long long> delay(0, longest.count());
   const std::string reviewed = ReviewedFinalRun();
   int partial = 0;  // runs reviewed, killed with some customers posted and some not
-  for (int trial = 0; trial < 2 * kTrials; ++trial) {
+  // A busy machine changes a run's pace, and fewer kills may fall inside
+  // the runs: more trials are run then, up to three times as many.
+  for (int trial = 0; trial < 2 * kTrials || (partial < kTrials / 4 && trial < 6 * kTrials);
+       ++trial) {
     const bool review = trial % 2 == 1;
     SCOPED_TRACE("trial " + std::to_string(trial) + (review ? " reviewed" : ""));
     const std::string dir = top.path + "/trial" + std::to_string(trial);

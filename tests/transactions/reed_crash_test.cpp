@@ -103,7 +103,9 @@ TEST(ReedCrash, EntryKilledAtRandomMomentsLeavesSoundBooks) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<long long> delay(0, runTime.count());
   int partial = 0;  // runs killed with some items posted and some not
-  for (int trial = 0; trial < kTrials; ++trial) {
+  // A busy machine changes a run's pace, and fewer kills may fall inside
+  // the batch: more trials are run then, up to three times as many.
+  for (int trial = 0; trial < kTrials || (partial < kTrials / 4 && trial < 3 * kTrials); ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const std::string dir = top.path + "/trial" + std::to_string(trial);
     fs::copy(base, dir, fs::copy_options::recursive);
