@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "console/fields.h"
 #include "console/impl.h"
+#include "files/plain_files.h"
 
 namespace qm {
 
@@ -212,8 +214,10 @@ int SetHelpFile(Console& c, std::string_view name) {
   impl.helpName = std::string(name);
   impl.helpLines.clear();
   const std::string dir = impl.systemDir.empty() ? "." : impl.systemDir;
-  std::ifstream in(dir + "/" + std::string(name) + ".HLP");
-  if (!in) return 2;
+  // A FIFO in the help file's place is not waited for: no help lines.
+  const std::optional<std::string> file = ReadPlainFile(dir + "/" + std::string(name) + ".HLP");
+  if (!file) return 2;
+  std::istringstream in(*file);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto blank = line.find(' ');

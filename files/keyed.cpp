@@ -362,6 +362,8 @@ OpenProblem WhyNotOpened(const std::string& name, int openMode) {
   if (access(DirectoryOf(name).c_str(), W_OK | X_OK) != 0)
     return OpenProblem::kDirectoryNotWritable;
   const std::string locks = keyed::LockFileOf(name);
+  if (lstat(locks.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return OpenProblem::kLockFileNotPlainFile;
   if (access(locks.c_str(), F_OK) == 0 && access(locks.c_str(), R_OK | W_OK) != 0)
     return OpenProblem::kLockFileNotUsable;
   return OpenProblem::kUnknown;

@@ -86,6 +86,7 @@ enum class OpenProblem {
   kCannotWrite,           // no write permission on the file (the mode writes)
   kDirectoryNotWritable,  // its directory takes no new files (-wal, -shm, locks)
   kLockFileNotUsable,     // the directory's .keyfile-locks may not be opened
+  kLockFileNotPlainFile,  // a FIFO, a directory or a link stands there instead
 };
 [[nodiscard]] OpenProblem WhyNotOpened(const std::string& name, int openMode);
 [[nodiscard]] int CloseFile(FileServices& fs, int handle);

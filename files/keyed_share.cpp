@@ -150,7 +150,10 @@ int TakeShare(ShareLock& lock, const std::string& name, int openMode) {
     // keep apart. Anywhere else an open that cannot declare its mode would go
     // unseen by the others' modes, so it is refused.
     if (errno == EROFS) return status::kDone;
-    return errno == EACCES || errno == EPERM ? status::kNoPermission : status::kInUse;
+    if (errno == EACCES || errno == EPERM) return status::kNoPermission;
+    // A FIFO, a directory or a link where the lock file should be.
+    if (errno == EINVAL || errno == ELOOP || errno == EISDIR) return status::kNotPlainFile;
+    return status::kInUse;
   }
   lock.fd = fd;
   const off_t group = GroupOf(st);

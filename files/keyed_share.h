@@ -23,10 +23,10 @@ struct ShareLock {
 };
 
 // 0, or status 5 when another open's declaration conflicts or the lock file
-// cannot be opened (no room, no file descriptors, something else in its
-// place), 129 when the permissions keep the lock file from being made or
-// opened. On read-only media, where nobody can change the file, modes are
-// not enforced.
+// cannot be opened (no room, no file descriptors), 129 when the permissions
+// keep the lock file from being made or opened, 130 when a FIFO, a directory
+// or a link stands in its place. On read-only media, where nobody can change
+// the file, modes are not enforced.
 int TakeShare(ShareLock& lock, const std::string& name, int openMode);
 
 // The lock file of the keyed file's directory.

@@ -416,21 +416,25 @@ bool HasRecords(SqliteStore& s) {
   return s.Ready(s.first).stmt != nullptr && s.Ready(s.readData).stmt != nullptr;
 }
 
-// 0, 2 (not a keyed file), 5 (busy) or 127 (damaged).
+// What a failed first read of the file says: busy (5) or no room on the disk
+// for the shared-memory index SQLite keeps beside the file (122) is not a
+// file that is not ours (2).
+int FirstReadStatus(SqliteStore& s, int rc) {
+  const int st = StatusOf(s.conn.db, rc);
+  return st == status::kInUse || st == status::kDiskFull ? st : status::kNotFound;
+}
+
+// 0, 2 (not a keyed file), 5 (busy), 122 (the disk is full) or 127 (damaged).
 int ReadMeta(SqliteStore& s) {
   Statement meta;
   if (Prepare(s.conn, meta,
               "SELECT form, record_length, blocks, capacity, created, header"
               " FROM keyfile_meta WHERE id = 1") != SQLITE_OK) {
-    const int st = StatusOf(s.conn.db, sqlite3_errcode(s.conn.db));
-    return st == status::kInUse ? st : status::kNotFound;
+    return FirstReadStatus(s, sqlite3_extended_errcode(s.conn.db));
   }
   StatementUse use(meta);
   const int rc = use.step();
-  if (rc != SQLITE_ROW) {
-    const int st = StatusOf(s.conn.db, rc);
-    return st == status::kInUse ? st : status::kNotFound;
-  }
+  if (rc != SQLITE_ROW) return FirstReadStatus(s, rc);
   FileMeta& m = s.meta;
   m.recordLength = static_cast<int>(use.integer(1));
   m.blocks = use.integer(2);

@@ -109,6 +109,19 @@ PlainFileOpen OpenPlainFile(const std::string& name, int flags, bool allowDevice
   return result;
 }
 
+std::optional<std::string> ReadPlainFile(const std::string& name) {
+  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
+  if (in.fd < 0) return std::nullopt;
+  std::string contents;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) contents.append(buffer, static_cast<std::size_t>(n));
+  ::close(in.fd);
+  if (n < 0) return std::nullopt;
+  return contents;
+}
+
 PlainFileProblem ReplacePlainFile(const std::string& name, std::string_view contents, int& error) {
   error = 0;
   struct stat st {};

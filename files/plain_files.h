@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,11 @@ mode_t NewFileMode(const std::string& directory);
 // regular file is refused, except a character device when allowDevices (a
 // printer port). The descriptor is blocking and close-on-exec.
 PlainFileOpen OpenPlainFile(const std::string& name, int flags, bool allowDevices = false);
+
+// The whole contents of a plain file opened as OpenPlainFile opens it
+// (never a FIFO, never through a link); nullopt when it cannot be opened or
+// read.
+std::optional<std::string> ReadPlainFile(const std::string& name);
 
 // Replaces the file's contents by writing a new file beside it and renaming
 // it into place, so that a reader never sees half a file and a link planted

@@ -1,7 +1,9 @@
 #include "fileutil/rebuild.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "console/disk.h"
@@ -33,6 +35,15 @@ void TellReadError(Program& p, long long n) {
 
 void TellWriteError(Program& p, long long n) {
   Tell(p, "ERROR WRITING RECORD" + WithBlank(n) + ".", kNotChanged);
+}
+
+// A file's name and what is wrong with it on one line of a message box (69
+// characters): a long path keeps its end.
+std::string ShownName(const std::string& name, std::string_view what) {
+  constexpr std::size_t kWidth = 69;
+  const std::size_t room = kWidth - what.size();
+  std::string shown = name.size() > room ? "..." + name.substr(name.size() - room + 3) : name;
+  return shown + std::string(what);
 }
 
 void TellNotInPlace(Program& p, int st, std::string_view description) {
@@ -106,6 +117,13 @@ bool RebuildKeyed(Tuvo& t, const Rebuild& r) {
       p.FileStatus = st;
       ErrorHandler(p);
     }
+  }
+  // What else stands under the new name (a FIFO, a directory another user
+  // left there) is not the rebuild's to delete.
+  std::error_code unknown;
+  if (std::filesystem::exists(std::filesystem::symlink_status(names.fresh, unknown))) {
+    Tell(p, ShownName(names.fresh, " IS NOT A PLAIN FILE"), kNotChanged);
+    return leave();
   }
   const long long total = RecordsOf(p, kOldSlot);
   if (total < 0) {

@@ -1,10 +1,9 @@
 #include "menu/menu_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "console/keys.h"
+#include "files/plain_files.h"
 #include "shared/convert.h"
 
 namespace qm::hall {
@@ -87,11 +86,10 @@ bool ParseMenuFile(std::string_view text, MenuFile& menu) {
 }
 
 bool ReadMenuFile(const std::string& path, MenuFile& menu) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return !in.bad() && ParseMenuFile(buffer.str(), menu);
+  // A FIFO or a link in a menu file's place is not read: the menu is not
+  // found rather than waited for.
+  const std::optional<std::string> text = ReadPlainFile(path);
+  return text && ParseMenuFile(*text, menu);
 }
 
 char RowLetter(std::string_view row) {

@@ -167,6 +167,9 @@ void OpenPrinter(Program& p) {
 }  // namespace
 
 void PrintLine(Program& p, std::string_view line) {
+  // The report is going to the printer from its first line on, so that a
+  // failure of that line too is the quiet end of the error trap.
+  p.PrintingFlag = "Y";
   OpenPrinter(p);
   std::FILE* out = p.printer.out;
   std::string bytes = std::string(line) + "\r\n";
@@ -182,7 +185,6 @@ void PrintLine(Program& p, std::string_view line) {
   const bool ok =
       std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
   if (!ok) PrinterFailed(p, errno != 0 ? ErrnoText(errno) : "the report could not be written");
-  p.PrintingFlag = "Y";
   p.printer.printed = true;
 }
 

@@ -69,12 +69,13 @@ int OpenAllStatus(Program& p) {
 }
 
 bool IsFileProblem(int st) {
-  return st == status::kNoPermission || st == status::kNotPlainFile;
+  return st == status::kNoPermission || st == status::kNotPlainFile || st == status::kDiskFull;
 }
 
 void ShowFileProblem(Program& p, int slot) {
   const FileSlot& s = SlotOf(p, slot);
   const std::string_view what = [&]() -> std::string_view {
+    if (p.FileStatus == status::kDiskFull) return "- THE DISK IS FULL";
     switch (WhyNotOpened(s.FileName, s.FileOpenMode)) {
       case OpenProblem::kSymbolicLink:
         return "IS A SYMBOLIC LINK";
@@ -88,6 +89,8 @@ void ShowFileProblem(Program& p, int slot) {
         return "- NO PERMISSION TO WRITE IN ITS DIRECTORY";
       case OpenProblem::kLockFileNotUsable:
         return "- NO PERMISSION TO USE .keyfile-locks BESIDE IT";
+      case OpenProblem::kLockFileNotPlainFile:
+        return "- .keyfile-locks BESIDE IT IS NOT A PLAIN FILE";
       case OpenProblem::kUnknown:
         break;
     }

@@ -14,15 +14,16 @@ namespace qm {
 // is emptied, ending the list.
 void DefineFile(Program& p, int slot, std::string name, std::string description, int openModeIndex);
 // Opens slots 1, 2, ... up to the first empty name. Status 5: FileInUseText
-// and EndProgram; 129 or 130 (the permissions or the kind of file): the
-// message of ShowFileProblem and EndProgram; any other failure: description
-// + " NOT FOUND OR EMPTY" and EndProgram.
+// and EndProgram; 129, 130 or 122 (the permissions, the kind of file, no
+// room on the disk): the message of ShowFileProblem and EndProgram; any other
+// failure: description + " NOT FOUND OR EMPTY" and EndProgram.
 void OpenAll(Program& p);
 // True for the open statuses ShowFileProblem explains.
 bool IsFileProblem(int status);
-// The message for a slot's file the open refused with 129 or 130: the file's
-// description and name, and what is wrong (a link or special file in its
-// place, no permission to read or write it or to write in its directory).
+// The message for a slot's file the open refused with 129, 130 or 122: the
+// file's description and name, and what is wrong (a link or special file in
+// its place, no permission to read or write it or to write in its directory,
+// the disk full).
 void ShowFileProblem(Program& p, int slot);
 // Like OpenAll but returns the status instead of ending the program (the menu
 // decides itself).

@@ -99,6 +99,8 @@ struct Checker {
         return "no permission to read it or to use its directory";
       case status::kNotPlainFile:
         return "a symbolic link or a special file stands there";
+      case status::kDiskFull:
+        return "the disk is full";
       default:
         return "not a keyed file, or damaged";
     }

@@ -1,6 +1,9 @@
 // Help lines, the console state across a hand-over, the SYSTEM ERROR detail
 // and the disk services.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -35,6 +38,24 @@ TEST(HelpLines, FieldMessageNumberShowsItsLineWhileEditing) {
   EXPECT_TRUE(testing::ScreenHas(shown[1], "ESC=Back")) << "the key legend instead";
 
   EXPECT_EQ(SetHelpFile(c, "HELPGL"), 2) << "a missing help file";
+}
+
+// A FIFO in place of a help file is not waited for: no help lines. (The look
+// runs in a child process that an alarm ends if it waits.)
+TEST(HelpLines, AFifoInPlaceOfTheHelpFileIsNotWaitedFor) {
+  ScopedDataDir dir;
+  ASSERT_EQ(::mkfifo((dir.path + "/HELPAR.HLP").c_str(), 0600), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    Console c = HeadlessConsole("", nullptr);
+    SetConsoleSystemDirectory(c, dir.path);
+    _exit(SetHelpFile(c, "HELPAR"));
+  }
+  int wstatus = 0;
+  ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "the look waited on the FIFO";
+  EXPECT_EQ(WEXITSTATUS(wstatus), 2);
 }
 
 // Row 25 of the console as it stands, and of a screen of a screens file.

@@ -77,14 +77,15 @@ TEST_F(ProcessTest, OpenModesConflictAsSharingModes) {
   }
 }
 
-// Without the lock file an open could not be seen by the others' modes.
+// Without the lock file an open could not be seen by the others' modes. A
+// directory in its way is no plain file (130), told as such.
 TEST_F(ProcessTest, AnOpenThatCannotDeclareItsModeIsRefused) {
   std::filesystem::create_directory(dir.file(".keyfile-locks"));  // in the lock file's way
   FileServices fs;
   int handle = 0;
   for (const int mode :
        {openmode::kExclusive, openmode::kDenyWrite, openmode::kReadOnly, openmode::kShared}) {
-    EXPECT_EQ(OpenFile(fs, name, mode, handle), status::kInUse) << "mode " << mode;
+    EXPECT_EQ(OpenFile(fs, name, mode, handle), status::kNotPlainFile) << "mode " << mode;
     EXPECT_EQ(handle, 0);
   }
   std::filesystem::remove(dir.file(".keyfile-locks"));

@@ -1,5 +1,6 @@
 // Option S, change file sizes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -152,6 +153,30 @@ TEST(TuvoSizes, AFileInUseIsNotRebuilt) {
   EXPECT_EQ(AllEntries(kCustomers), before);
   EXPECT_EQ(CreatedBlocks(kCustomers), 328);
   EXPECT_EQ(ArNow(), arBefore);
+}
+
+// What another user left under the new file's name and the rebuild cannot
+// delete (a FIFO, a directory) refuses the rebuild with its name; the file
+// stays as it was, and so does what stands there.
+TEST(TuvoSizes, ANewFileNameTakenByAFifoOrDirectoryIsNotRebuilt) {
+  for (const bool fifo : {true, false}) {
+    ScopedDataDir dir;
+    MakeArCompany();
+    const std::vector<Entry> before = AllEntries(kCustomers);
+    if (fifo) {
+      ASSERT_EQ(::mkfifo("ARMST000.NEW", 0600), 0);
+    } else {
+      std::filesystem::create_directory("ARMST000.NEW");
+    }
+    testing::ProgramRun r =
+        RunTuvoWith("SR" + SizeKeys(kCustomersTo500) + "{ENTER}{ESC}" + kBackToMenu);
+    EXPECT_FALSE(ScreenHas(r.screens(), "SYSTEM ERROR")) << r.screens();
+    EXPECT_TRUE(ScreenHas(r.screens(), "ARMST000.NEW IS NOT A PLAIN FILE")) << r.screens();
+    EXPECT_EQ(AllEntries(kCustomers), before);
+    EXPECT_EQ(CreatedBlocks(kCustomers), 328);
+    EXPECT_EQ(std::filesystem::symlink_status("ARMST000.NEW").type(),
+              fifo ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+  }
 }
 
 TEST(TuvoSizes, PayrollTransactionsFollowTheEmployeeFile) {

@@ -1,8 +1,12 @@
 // The main menu run in-process: the restart from MenuPath, what a launch
 // leaves in the common area, module work texts, and the checks of rows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -96,6 +100,84 @@ TEST(HallSignOn, RefusalsAndTheEndsOfTheRun) {
     if (company == "damaged") {
       EXPECT_EQ(testing::ReadWholeFile("COMPANY.DXY"), "not a keyed file");
     }
+  }
+}
+
+// The screens of a run of the menu in a child process, with `limits` set in
+// the child first (a file-size limit standing for a full disk, an alarm that
+// ends a run left waiting).
+std::string ScreensInChild(const std::string& keys, const std::string& systemDir,
+                           const std::function<void()>& limits) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    limits();
+    const std::string screens = RunFirstStart(keys, systemDir).screens();
+    const bool sent =
+        write(fds[1], screens.data(), screens.size()) == static_cast<ssize_t>(screens.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string screens;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    screens.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return screens;
+}
+
+// With no room on the disk the company file cannot be opened (its
+// shared-memory index cannot be made beside it): the sign-on says so rather
+// than offering to add a company that is there.
+TEST(HallSignOn, AFullDiskIsNotTakenForAMissingCompany) {
+  ScopedDataDir dir;
+  MakeMenuCompany("NNYNNNNN");
+  const std::string screens = ScreensInChild("XY{ENTER}", SystemDir({}), [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { 8192, 8192 };
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_FALSE(ScreenHas(screens, "COMPANY ID NOT FOUND")) << screens;
+  EXPECT_TRUE(ScreenHas(screens, "COMPANY FILE FOR XY CANNOT BE USED:")) << screens;
+  EXPECT_TRUE(ScreenHas(screens, "COMPANY.DXY - THE DISK IS FULL")) << screens;
+}
+
+// A FIFO in place of a menu file is not waited for: the menu is not found
+// and the user stays at the menu he was in.
+TEST(HallSignOn, AFifoInPlaceOfAMenuFileIsNotWaitedFor) {
+  ScopedDataDir dir;
+  MakeMenuCompany("NNYNNNNN");
+  const std::string system = SystemDir({});
+  const std::string file = system + "/ARMENU.DAT";
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  const std::string screens = ScreensInChild("XY{ENTER}C", system, [] { alarm(20); });
+  EXPECT_TRUE(ScreenHas(screens, "MENU ARMENU.DAT NOT FOUND")) << screens;
+}
+
+// The lock file beside the data files replaced by a FIFO or a link: the
+// company file cannot be used, and the user is told why rather than that
+// another user has it.
+TEST(HallSignOn, ALockFileThatIsNoPlainFileIsNamed) {
+  for (const bool fifo : {true, false}) {
+    ScopedDataDir dir;
+    MakeMenuCompany("NNYNNNNN");
+    std::filesystem::remove(".keyfile-locks");
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(".keyfile-locks", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("ELSEWHERE", ".keyfile-locks");
+    }
+    const MenuRun run = RunFirstStart("XY{ENTER}", SystemDir({}));
+    EXPECT_FALSE(ScreenHas(run.screens(), "IN USE BY ANOTHER USER")) << run.screens();
+    EXPECT_TRUE(ScreenHas(run.screens(), "COMPANY FILE FOR XY CANNOT BE USED:")) << run.screens();
+    EXPECT_TRUE(
+        ScreenHas(run.screens(), "COMPANY.DXY - .keyfile-locks BESIDE IT IS NOT A PLAIN FILE"))
+        << run.screens();
+    EXPECT_FALSE(std::filesystem::exists("ELSEWHERE")) << "the link is not followed";
   }
 }
 

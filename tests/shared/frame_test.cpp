@@ -101,6 +101,23 @@ TEST(ErrorHandler, PrinterFailureWhilePrintingEndsQuietlyAfterSayingWhy) {
   }
 }
 
+// A report whose very first line cannot be printed (the report file
+// replaced by a FIFO, the disk full) ends the same quiet way: the program
+// that prints it has not said it is printing before that line.
+TEST(ErrorHandler, AReportWhoseFirstLineFailsEndsQuietly) {
+  for (const char* destination : {"/dev/full", "/nonexistent-dir/printer"}) {
+    ScopedDataDir dir;
+    std::string screens;
+    Program p = TestProgram("{ENTER}", &screens);
+    p.systemDir = testing::StandInSystemDir({"HALL8.OVL"});
+    p.printer.destination = destination;
+    const RunOutcome out = RunProgram(p, [](Program& prog) { PrintLine(prog, "A LINE"); });
+    EXPECT_EQ(out.kind, RunOutcome::kHandOver) << destination;
+    EXPECT_FALSE(AnyScreenHas(screens, "SYSTEM ERROR")) << screens;
+    EXPECT_TRUE(AnyScreenHas(screens, "REPORT NOT PRINTED - ")) << screens;
+  }
+}
+
 TEST(StartProgram, BannerCentresTheTitle) {
   ScopedDataDir dir;
   Program p = TestProgram("");
