@@ -263,9 +263,16 @@ int WriteGroupLog(const std::string& name, const GroupLog& log) {
   const std::string bytes = EncodeGroupLog(log);
   const bool existed = std::filesystem::exists(std::filesystem::symlink_status(name));
   const int fd = OpenLog(name, O_RDWR | O_CREAT);
-  if (fd < 0) return errno == ELOOP ? status::kDamaged : StatusOfErrno(errno);
+  // A link (ELOOP), a directory (EISDIR) or a FIFO or device in the log's
+  // place is no log: nothing commits over it, and it is told as such.
+  if (fd < 0)
+    return errno == ELOOP || errno == EISDIR ? status::kNotPlainFile : StatusOfErrno(errno);
   int error = 0;
-  if (!Regular(fd) || StartsWithMagic(fd)) {
+  if (!Regular(fd)) {
+    close(fd);
+    return status::kNotPlainFile;
+  }
+  if (StartsWithMagic(fd)) {
     error = EEXIST;
   } else {
     // A new log's mode, whatever the umask; a mode it keeps is no failure.

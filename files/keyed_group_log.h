@@ -43,8 +43,8 @@ bool LogWaiting(LogWatch& watch);
 // Reads the group in the log: 0; 105 when it holds none; 5 unreadable.
 int ReadGroupLog(const std::string& name, GroupLog& log);
 // Writes the group into the log and flushes it to the disk: when this
-// returns 0 the group is committed. 127 when something other than an empty
-// log of ours stands in the log's place.
+// returns 0 the group is committed. 127 when the log still holds a group;
+// 130 when a link, a directory, a FIFO or a device stands in its place.
 int WriteGroupLog(const std::string& name, const GroupLog& log);
 // Empties the log: its group is done, or was never committed.
 void ClearGroupLog(const std::string& name);

@@ -903,18 +903,29 @@ int SqliteStore::GroupNumber(std::int64_t& number) {
 
 int SqliteStore::SetGroupNumber(std::int64_t number) {
   DropWalk();
-  // The table is made by the first group that changes the file.
-  if (Ready(setGroupNumber).stmt == nullptr) {
-    int rc = Execute(conn,
-                     "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY"
-                     " CHECK (id = 1), serial INTEGER NOT NULL)");
-    if (rc == SQLITE_OK && Ready(setGroupNumber).stmt == nullptr) rc = sqlite3_errcode(conn.db);
-    if (rc != SQLITE_OK) return Failed(rc);
+  int rc = SQLITE_OK;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // The table is made by the first group that changes the file. A group
+    // rolled back takes the table it made with it, and the statement
+    // prepared on it then fails: it is made again, once.
+    if (Ready(setGroupNumber).stmt == nullptr) {
+      rc = Execute(conn,
+                   "CREATE TABLE IF NOT EXISTS keyfile_group(id INTEGER PRIMARY KEY"
+                   " CHECK (id = 1), serial INTEGER NOT NULL)");
+      if (rc == SQLITE_OK && Ready(setGroupNumber).stmt == nullptr) rc = sqlite3_errcode(conn.db);
+      if (rc != SQLITE_OK) return Failed(rc);
+    }
+    {
+      StatementUse use(setGroupNumber.prepared);
+      use.bind(1, number);
+      rc = use.step();
+    }
+    if (rc == SQLITE_DONE) return status::kDone;
+    if (rc != SQLITE_ERROR) break;
+    sqlite3_finalize(setGroupNumber.prepared.stmt);
+    setGroupNumber.prepared.stmt = nullptr;
   }
-  StatementUse use(setGroupNumber.prepared);
-  use.bind(1, number);
-  const int rc = use.step();
-  return rc == SQLITE_DONE ? status::kDone : Failed(rc);
+  return Failed(rc);
 }
 
 int SqliteStore::Check(std::string& problem) {

@@ -1,8 +1,11 @@
 #include "shared/posting.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "files/keyed_group.h"
+#include "shared/messages.h"
 
 namespace qm {
 
@@ -21,7 +24,17 @@ int BeginPosting(Program& p, std::span<const int> slots) {
 
 void EndPosting(Program& p) {
   p.FileStatus = CommitGroup(p.fileServices);
-  if (p.FileStatus != 0) ErrorHandler(p);
+  if (p.FileStatus == 0) return;
+  // Something put in the group log's place is named, so that it can be
+  // taken away; the error box alone could not say which file it is.
+  if (p.FileStatus == status::kNotPlainFile) {
+    const int failed = p.FileStatus;
+    const std::string log =
+        std::filesystem::path(GroupLogName("", p.common.CompanyId)).filename().string();
+    ShowMessage3(p, "NOTHING WAS POSTED:", log + " IS NOT A PLAIN FILE", p.common.PressEnterText);
+    p.FileStatus = failed;
+  }
+  ErrorHandler(p);
 }
 
 void DropPosting(Program& p) {

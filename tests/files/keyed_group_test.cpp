@@ -9,6 +9,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "files/keyed_group_log.h"
@@ -391,21 +392,47 @@ TEST_F(GroupTest, AWholeLogThatCannotBeReplayedStopsTheCompanysFiles) {
   EXPECT_EQ(OpenFile(other, names[1], openmode::kShared, handle), 0);
 }
 
-// A FIFO or a link in the log's place was never a log: the files open, and
-// a group cannot commit there (it is abandoned whole).
+// A FIFO, a directory or a link in the log's place was never a log: the
+// files open, and a group cannot commit there (it is abandoned whole, 130).
 TEST_F(GroupTest, SomethingElseInTheLogsPlaceIsNoLogAndNoGroupCommitsOverIt) {
   const RecPtr account = Add(0, "A1", "100");
+  const std::function<void()> plant[] = {
+      [&] { ASSERT_EQ(mkfifo(log().c_str(), 0600), 0); },
+      [&] { std::filesystem::create_directory(log()); },
+      [&] { std::filesystem::create_symlink(dir.file("ELSEWHERE"), log()); }};
+  for (std::size_t n = 0; n < std::size(plant); ++n) {
+    plant[n]();
+    FileServices other;
+    int handle = 0;
+    ASSERT_EQ(OpenFile(other, names[0], openmode::kShared, handle), 0) << n;
+    ASSERT_EQ(CloseFile(other, handle), 0);
+    ASSERT_EQ(Begin(), 0) << n;
+    ASSERT_EQ(WriteRecord(fs, h[0], account, "150"), 0);
+    Add(1, "A1-0001", "+50");
+    EXPECT_EQ(CommitGroup(fs), status::kNotPlainFile) << n;
+    EXPECT_FALSE(InGroup(fs));
+    EXPECT_EQ(Contents(names[0]), Lines{"A1=100"}) << n;
+    EXPECT_EQ(Contents(names[1]), Lines{}) << n;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("ELSEWHERE"))) << "the link is not followed";
+    std::filesystem::remove(log());
+  }
+}
+
+// The first group of a file that failed to commit (its log could not be
+// written) leaves nothing behind that keeps the next group from committing.
+TEST_F(GroupTest, AGroupThatFailedToCommitLeavesTheFilesReadyForTheNext) {
+  const RecPtr account = Add(0, "A1", "100");
   ASSERT_EQ(mkfifo(log().c_str(), 0600), 0);
-  FileServices other;
-  int handle = 0;
-  ASSERT_EQ(OpenFile(other, names[0], openmode::kShared, handle), 0);
+  ASSERT_EQ(Begin(), 0);
+  ASSERT_EQ(WriteRecord(fs, h[0], account, "150"), 0);
+  ASSERT_NE(CommitGroup(fs), 0);
+  std::filesystem::remove(log());
   ASSERT_EQ(Begin(), 0);
   ASSERT_EQ(WriteRecord(fs, h[0], account, "150"), 0);
   Add(1, "A1-0001", "+50");
-  EXPECT_EQ(CommitGroup(fs), status::kDamaged);
-  EXPECT_FALSE(InGroup(fs));
-  EXPECT_EQ(Contents(names[0]), Lines{"A1=100"});
-  EXPECT_EQ(Contents(names[1]), Lines{});
+  EXPECT_EQ(CommitGroup(fs), 0);
+  EXPECT_EQ(Contents(names[0]), Lines{"A1=150"});
+  EXPECT_EQ(Contents(names[1]), Lines{"A1-0001=+50"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shared/posting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "files/ar_item.h"
 #include "files/ar_system.h"
@@ -43,8 +44,8 @@ struct PostingTest : ::testing::Test {
   // The posting of a 1.50 charge on invoice 000007: the customer's balance,
   // the item, the two G/L entries and the next invoice number. `fail` makes
   // the last write fail.
-  RunOutcome Post(bool fail) {
-    Program p = testing::TestProgram("{ENTER}{ENTER}");
+  RunOutcome Post(bool fail, std::string* screens = nullptr) {
+    Program p = testing::TestProgram("{ENTER}{ENTER}", screens);
     p.common.CompanyId = "XY";
     p.systemDir = testing::StandInSystemDir({"HALL8.OVL", "DONE.OVL"});
     return RunProgram(p, [&](Program& q) {
@@ -101,6 +102,19 @@ TEST_F(PostingTest, APostingThatFailsLeavesEveryFileAsItWas) {
   EXPECT_EQ(testing::ReadAllRecords("ARTRN000.DXY").size(), 0u);
   EXPECT_EQ(testing::ReadAllRecords("TGLT.DXY").size(), 0u);
   EXPECT_EQ(ReadKeyedRecord("COMPANY.DXY", "AR"), system);
+}
+
+// Something else in the group log's place: nothing is posted, and the
+// message names the file to take away.
+TEST_F(PostingTest, AGroupLogThatIsNoPlainFileIsNamedAndNothingIsPosted) {
+  ASSERT_EQ(::mkfifo(".keyfile-group.DXY", 0600), 0);
+  std::string screens;
+  const RunOutcome out = Post(false, &screens);
+  EXPECT_NE(out.next, "DONE.OVL");
+  EXPECT_TRUE(testing::ScreenHas(screens, ".keyfile-group.DXY IS NOT A PLAIN FILE")) << screens;
+  EXPECT_TRUE(testing::ScreenHas(screens, "ERROR CODE 130")) << screens;
+  EXPECT_EQ(ReadKeyedRecord("ARMST000.DXY", "C00001"), customer);
+  EXPECT_EQ(testing::ReadAllRecords("ARTRN000.DXY").size(), 0u);
 }
 
 }  // namespace
