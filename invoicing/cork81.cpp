@@ -78,8 +78,9 @@ bool ServiceLine(Posting& s, invoice::Line& line, int row) {
   line.taxable = item.taxable;
   line.description = item.description[0].substr(0, kDescriptionWidth);
   for (;;) {
-    RunScreen(p, posting::LineFields(row, {"A2301", "A2802", "Q3312", "Q4511", "A7701"}),
-              {line.productCode, line.unitOfMeasure, line.shipped, line.price, line.taxable});
+    RunScreen(
+        p, posting::LineFields(row, {"A2301146", "A2802039", "Q3312177", "Q4511040", "A7701179"}),
+        {line.productCode, line.unitOfMeasure, line.shipped, line.price, line.taxable});
     if (p.KeyCode > 1) return false;
     if (posting::LineChecked(s, line, 5)) break;
   }
@@ -94,6 +95,7 @@ const posting::SecondHalf kCork81{kBanner,
                                   ServiceInvoiceFileName,
                                   ServiceInvoiceFileDescription,
                                   "SM",
+                                  "171",
                                   false,
                                   ServiceItems,
                                   Header,

@@ -40,7 +40,7 @@ bool ProductOfLine(Posting& s, int row, std::string& id) {
   Program& p = s.p;
   id.assign(kProductIdLength, ' ');
   for (;;) {
-    InputText(p, posting::LineFields(row, {"A0712"}), id, kProductIdLength);
+    InputText(p, posting::LineFields(row, {"A0712174"}), id, kProductIdLength);
     if (p.KeyCode > 1) return false;
     if (IsBlank(id)) continue;
     if (s.inventoryState != "-1") return true;
@@ -56,11 +56,11 @@ bool ProductLine(Posting& s, invoice::Line& line, int row) {
   Program& p = s.p;
   if (!ProductOfLine(s, row, line.itemCode)) return false;
   for (;;) {
-    RunScreen(
-        p,
-        posting::LineFields(row, {"A2001", "A2302", "Q2711", "Q3911", "Q5512", "Q6806", "A7701"}),
-        {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
-         line.discountPercent, line.taxable});
+    RunScreen(p,
+              posting::LineFields(row, {"A2001146", "A2302039", "Q2711175", "Q3911176", "Q5512040",
+                                        "Q6806178", "A7701179"}),
+              {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
+               line.discountPercent, line.taxable});
     if (p.KeyCode > 1) return false;
     if (posting::LineChecked(s, line, 7)) return true;
   }
@@ -71,6 +71,7 @@ const posting::SecondHalf kJade81{kBanner,
                                   ProductInvoiceFileName,
                                   ProductInvoiceFileDescription,
                                   "PM",
+                                  "170",
                                   true,
                                   InventoryItems,
                                   Header,

@@ -185,7 +185,8 @@ enum class LineEnd { kAdded, kDropped, kNoMore };
 LineEnd EnterLine(Posting& s, int row) {
   Program& p = s.p;
   std::string type;
-  InputText(p, LineFields(row, {"A0201"}), type, 1, " " + std::string(s.half.lineTypes));
+  const std::string typeField = "A0201" + std::string(s.half.typeHelp);
+  InputText(p, LineFields(row, {typeField}), type, 1, " " + std::string(s.half.lineTypes));
   if (Escaped(p) || type == " ") {
     ClearLineRow(s, row);
     return LineEnd::kNoMore;
@@ -194,7 +195,7 @@ LineEnd EnterLine(Posting& s, int row) {
   line.type = type[0];
   if (line.type == kMemoLine) {
     line.memo = std::string(24, ' ');
-    RunScreen(p, LineFields(row, {"A0824"}), {line.memo});
+    RunScreen(p, LineFields(row, {"A0824172"}), {line.memo});
     if (Escaped(p)) {
       ClearLineRow(s, row);
       return LineEnd::kDropped;
@@ -365,7 +366,7 @@ void AcceptDocument(Posting& s) {
   ShowCreditWarning(s);
   ShowTotals(s);
   for (;;) {
-    const int yes = AskYesNo(p, "[M2001]ACCEPT (Y/N):[H]<Y001501>", -1);
+    const int yes = AskYesNo(p, "[M2001]ACCEPT (Y/N):[H]<Y001501165>", -1);
     RunScreen(p, kClearAnswer);
     if (!Escaped(p) && yes) {
       if (s.doc.totals.total < 0) {
@@ -378,7 +379,7 @@ void AcceptDocument(Posting& s) {
     const std::string column =
         TwoDigits(static_cast<int>(std::string("CANCEL THIS ").size() + s.word.size() + 9));
     const int cancel =
-        AskYesNo(p, "[M2001]CANCEL THIS " + s.word + " (Y/N):[H]<Y00" + column + "01>", 0);
+        AskYesNo(p, "[M2001]CANCEL THIS " + s.word + " (Y/N):[H]<Y00" + column + "01166>", 0);
     RunScreen(p, kClearAnswer);
     if (!Escaped(p) && cancel) BackToFirstHalf(s, kNormalEnd);
     return;

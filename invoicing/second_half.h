@@ -63,6 +63,7 @@ struct SecondHalf {
   std::string (*temporaryFile)(std::string_view dataPath, std::string_view companyId);
   std::string (*temporaryDescription)(std::string_view companyId);
   std::string_view lineTypes;  // the type letters a line may have, after the blank
+  std::string_view typeHelp;   // the help line of the type field (its number)
   bool shipTo;                 // the document carries its ship-to lines
   // The data file of slot 7 (an empty name: none), from the values read at
   // start.

@@ -63,6 +63,9 @@ bool Restart(Hall& h) {
   // The program that ended left its own banner lines: the menu's, with the
   // run date, go under the company lines.
   ShowBasicBanner(h);
+  // Its screen goes too: the main menu's box covers only part of it, and
+  // is opened on what lies under it.
+  ClearWorkArea(p.console);
   const int st = OpenCompanyFileStatus(p, kOpenShared);
   if (st == status::kInUse) {
     ShowMessage(p, p.common.FileInUseText);

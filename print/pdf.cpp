@@ -69,11 +69,18 @@ FontFace LoadFont(const std::string& file, std::string& error) {
 
 // The width of a character of the font at a font size of 1 point; 0 when
 // it is not a monospaced font. Measured apart from the PDF, so that nothing
-// is written for a font that cannot be used.
+// is written for a font that cannot be used. An image surface rounds the
+// advances to whole pixels (at 1 point every glyph would be 0 or 1 wide):
+// the metrics are measured unhinted, as the PDF uses them.
 double Advance(cairo_font_face_t* font) {
   Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
   Context cr(cairo_create(scratch.get()));
   cairo_set_font_face(cr.get(), font);
+  std::unique_ptr<cairo_font_options_t, Deleter<cairo_font_options_t, cairo_font_options_destroy>>
+      unhinted(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(unhinted.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(unhinted.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr.get(), unhinted.get());
   cairo_set_font_size(cr.get(), 1.0);
   cairo_text_extents_t narrow;
   cairo_text_extents_t wide;

@@ -65,6 +65,13 @@ TEST(InvoicingEndToEnd, InstalledThenServiceItemsAndTwoInvoices) {
   EXPECT_TRUE(AnyScreenHas(s, "WISP V4.20"));
   EXPECT_TRUE(AnyScreenHas(s, "CORK81 4.2"));
   EXPECT_TRUE(AnyScreenHas(s, "JADE81 4.2"));
+  // The fields of a document's lines say what they take.
+  for (const char* help : {"S a service line, M a memo line; ENTER alone ends the lines.",
+                           "P a product line, M a memo line; ENTER alone ends the lines.",
+                           "Type the memo line, up to 24 characters.",
+                           "Type the number of hours or units of the service.",
+                           "Type the quantity shipped; the line is priced by it."})
+    EXPECT_TRUE(AnyScreenHas(s, help)) << help;
   EXPECT_TRUE(testing::ScreenHas(s.lastScreen(), "C - SERVICE INVOICE ENTRY"));
 
   // The installation.

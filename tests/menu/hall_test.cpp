@@ -215,8 +215,9 @@ TEST(HallRestart, ReopensTheInnermostLevelOnItsRowAndLaunchesWithTheCommonArea) 
   EXPECT_TRUE(ScreenHas(screens[0], testing::kRunDate));  // the banner's second line
 }
 
-// Back at the main menu (F10 in a program): the end line the program left on
-// row 24 goes; where its report went stands there instead, once.
+// Back at the main menu (F10 in a program): what the program left beside the
+// menu's box and the end line it left on row 24 go; where its report went
+// stands there instead, once.
 TEST(HallRestart, TheEndLineGoesAndTheLastReportIsToldOnce) {
   for (const bool printed : {false, true}) {
     ScopedDataDir dir;
@@ -227,12 +228,14 @@ TEST(HallRestart, TheEndLineGoesAndTheLastReportIsToldOnce) {
       p.common.ModuleCode = "AR";
       p.common.MenuPath(1) = "BAMENU.DAT,03";
       if (printed) p.common.LastReport = "CUSTOMER MAINTENANCE REPORT: /data/REPORTS.PRN";
+      RunScreen(p, "[M0301KL]INVOICE OR CREDIT MEMO (I/C):[HS04]('ESC' TO END)<>");
       RunScreen(p, "[M2001LZ]*)END OF - CUSTOMER MAINTENANCE<>");
     });
     ASSERT_EQ(run.outcome.kind, RunOutcome::kKeysExhausted) << printed;
     const std::string menu = run.lastScreen();
     ASSERT_TRUE(ScreenHas(menu, "C - ACCOUNTS RECEIVABLE")) << menu;
     EXPECT_FALSE(ScreenHas(menu, "END OF - ")) << menu;
+    EXPECT_FALSE(ScreenHas(menu, "│ND)")) << menu;  // beside the box: "('ESC' TO END)"
     EXPECT_EQ(ScreenHas(menu, "CUSTOMER MAINTENANCE REPORT: /data/REPORTS.PRN"), printed) << menu;
     EXPECT_EQ(run.p.common.LastReport, "") << "told once";
   }

@@ -139,6 +139,32 @@ inline TextBox PdfTextBox(const std::string& pdf) {
   return box;
 }
 
+// The words of a PDF's pages with the width pdftotext -bbox gives each, in
+// points.
+struct WordWidth {
+  std::string word;
+  double width;
+};
+inline std::vector<WordWidth> PdfWordWidths(const std::string& pdf) {
+  std::vector<WordWidth> words;
+  std::string html;
+  RunCommand("pdftotext -bbox '" + pdf + "' -", &html);
+  auto number = [](const std::string& line, const std::string& name) {
+    const auto at = line.find(name + "=\"");
+    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+  };
+  for (const std::string& line : Lines(html)) {
+    const auto open = line.find("\">");
+    const auto close = line.rfind("</word>");
+    if (line.find("<word ") == std::string::npos || open == std::string::npos ||
+        close == std::string::npos || close < open)
+      continue;
+    words.push_back(
+        {line.substr(open + 2, close - open - 2), number(line, "xMax") - number(line, "xMin")});
+  }
+  return words;
+}
+
 // Renders every page with pdftoppm into PNG files PREFIX-N.png; returns how
 // many were made.
 inline int RenderPages(const std::string& pdf, const std::string& prefix) {

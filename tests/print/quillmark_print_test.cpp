@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "files/company.h"
@@ -141,6 +142,17 @@ TEST(QuillmarkPrint, WideReportAsTextAndAsPdfOnEveryPaper) {
     EXPECT_LE(box.right, box.paperWidth - 18.0);
     EXPECT_GE(box.top, 18.0 - 1.0);
     EXPECT_LE(box.bottom, box.paperHeight - 18.0 + 1.0);
+    // Every character is one column wide, so that a right-aligned amount
+    // ends where the column does.
+    const double column = print::LayoutPage(132, paper.layout).column;
+    std::string offColumns;
+    for (const testing::WordWidth& w : testing::PdfWordWidths("paper.pdf")) {
+      if (w.word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.") != std::string::npos)
+        continue;
+      if (std::abs(w.width - column * static_cast<double>(w.word.size())) > 0.02 * column)
+        offColumns += " " + w.word;
+    }
+    EXPECT_EQ(offColumns, "");
   }
 }
 
