@@ -61,7 +61,7 @@ const std::vector<DataFile> kDataFiles = {
     MovedOnly('G', "GLDPT", "G/L DEPARTMENT FILE"),
     Keyed('A', "APMST", true, "VENDOR MASTER FILE", 277, 255, apsysfield::kVendorSize),
     Keyed('A', "APTRN", true, "A/P TRANSACTION FILE", 323, 255, apsysfield::kTransactionSize),
-    Keyed('A', "APAUTO", false, "A/P AUTOMATIC TRANSACTIONS", 275, 255, apsysfield::kAutoSize),
+    Keyed('A', "APAUTO", true, "A/P AUTOMATIC TRANSACTIONS", 275, 255, apsysfield::kAutoSize),
     MovedOnly('A', "APGLT", "A/P TRANSFER FILE"),
     Keyed('R', "ARMST", true, "CUSTOMER MASTER FILE", 277, 255, arfield::kCustomerSize),
     Keyed('R', "ARTRN", true, "A/R TRANSACTION FILE", 77, 40, arfield::kTransactionSize),

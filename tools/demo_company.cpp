@@ -1,5 +1,6 @@
 #include "tools/demo_company.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -130,6 +131,16 @@ std::string ArSystemRecord() {
   return record;
 }
 
+// The A/P files' sizes in records, as the data-file utility shows and
+// changes them, and the 128-byte blocks each is created with (its bytes per
+// record in the utility's estimate).
+struct ApFileSize {
+  int records;
+  int bytesPerRecord;
+  int Blocks() const { return std::max(4, (records * bytesPerRecord + 64) / 128); }
+};
+constexpr ApFileSize kApVendors{100, 277}, kApInvoices{150, 323}, kApAutomatic{40, 275};
+
 std::string ApSystemRecord() {
   std::string record = EmptyRecord(kApSystemLayout);
   RecordPuts put{record};
@@ -137,6 +148,9 @@ std::string ApSystemRecord() {
   put.Text(apsysfield::kDataPath, kApPath);
   put.Text(apsysfield::kGeneration, kGeneration);
   put.Text(apsysfield::kCheckRunMark, "A");
+  put.Amount(apsysfield::kVendorSize, kApVendors.records);
+  put.Amount(apsysfield::kTransactionSize, kApInvoices.records);
+  put.Amount(apsysfield::kAutoSize, kApAutomatic.records);
   Require(put.status, "the A/P system record");
   return record;
 }
@@ -483,11 +497,11 @@ void Build(const std::string& runDate, int runDay) {
 
   fs::create_directories(kApPath);
   CreateKeyedFile(ApVendorFileName(kApPath, kGeneration, kCompany), runDate, kApVendorRecordLength,
-                  200, "A/P MASTER FILE");
+                  kApVendors.Blocks(), "A/P MASTER FILE");
   CreateKeyedFile(ApTransactionFileName(kApPath, kGeneration, kCompany), runDate,
-                  kApTransactionRecordLength, 400, "A/P TRANSACTION FILE");
+                  kApTransactionRecordLength, kApInvoices.Blocks(), "A/P TRANSACTION FILE");
   CreateKeyedFile(ApAutoFileName(kApPath, kGeneration, kCompany), runDate,
-                  kApTransactionRecordLength, 100, "A/P AUTOMATIC FILE");
+                  kApTransactionRecordLength, kApAutomatic.Blocks(), "A/P AUTOMATIC FILE");
   MakeApData(runDay);
 }
 

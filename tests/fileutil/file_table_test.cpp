@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/ap_transaction.h"
 #include "shared/convert.h"
 
 namespace qm::tuvo {
@@ -58,6 +59,9 @@ TEST(FileTable, NamesOfDataKeyNewAndBackupFiles) {
   EXPECT_EQ(NewFileNameOf(customers, "ar/", "000"), "ar/ARMST000.NEW");
   EXPECT_EQ(BackupFileNameOf(customers, "ar/", "000", "XY"), "ar/ARMST000.$XY");
   EXPECT_EQ(DataFileNameOf(File("SITAX"), "", "007", "AB"), "SITAX.DAB");
+  // The check register reads the automatic invoice file under the A/P
+  // generation: the utility sizes, moves and creates that file, not another.
+  EXPECT_EQ(DataFileNameOf(File("APAUTO"), "ap/", "001", "XY"), ApAutoFileName("ap/", "001", "XY"));
   const DataFile& totals = File("JCTOT");
   EXPECT_EQ(KeyFileNameOf(totals, "jc/", "001", "XY", 2), "jc/JCTOT001.XY2");
   EXPECT_EQ(NewKeyFileNameOf(totals, "jc/", "001", 3), "jc/JCTOT001.NW3");

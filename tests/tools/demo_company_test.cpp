@@ -17,6 +17,7 @@
 #include "files/gl_distribution.h"
 #include "files/sales_tax.h"
 #include "files/service_item.h"
+#include "fileutil/file_table.h"
 #include "menu/menu_file.h"
 #include "tests/support/testing.h"
 #include "tools/books_check.h"
@@ -76,6 +77,15 @@ TEST(DemoCompany, HoldsBothKindsOfCustomersEveryKindOfItemAndSoundBooks) {
   EXPECT_EQ(taxCodes, (std::vector<std::string>{"000", "005", "006", "007"}));
   EXPECT_EQ(testing::ReadAllRecords(ServiceItemFileName("", kDm)).size(), 8u);
   EXPECT_EQ(testing::ReadAllRecords("ap/APMST000.DDM").size(), 5u);
+  // The data-file utility finds each A/P file under the name the check
+  // register reads, with a size to show and change.
+  const std::string apSystem = testing::ReadKeyedRecord(CompanyFileName(kDm), "AP");
+  for (const tuvo::DataFile* f : tuvo::FilesFor('A', tuvo::Option::kSizes)) {
+    EXPECT_TRUE(
+        fs::is_regular_file(tuvo::DataFileNameOf(*f, "ap/", tuvo::GenerationOf(apSystem), kDm)))
+        << f->base;
+    EXPECT_GT(tuvo::StoredSize(*f, apSystem, {}), 0) << f->base;
+  }
   const std::string header = testing::ReadKeyedRecord(CompanyFileName(kDm), "CO");
   for (const char* module : {"AR", "SI", "AP"})
     EXPECT_EQ(ModuleFlag(header, module), 'Y') << module;
