@@ -52,6 +52,9 @@ bool ProductOfLine(Posting& s, int row, std::string& id) {
   }
 }
 
+constexpr double kWholeExtension = 10000;  // 100 %
+constexpr int kDiscountField = 6;
+
 bool ProductLine(Posting& s, invoice::Line& line, int row) {
   Program& p = s.p;
   if (!ProductOfLine(s, row, line.itemCode)) return false;
@@ -62,7 +65,12 @@ bool ProductLine(Posting& s, invoice::Line& line, int row) {
               {line.productCode, line.unitOfMeasure, line.ordered, line.shipped, line.price,
                line.discountPercent, line.taxable});
     if (p.KeyCode > 1) return false;
-    if (posting::LineChecked(s, line, 7)) return true;
+    if (!posting::LineChecked(s, line, 7)) continue;
+    // The discount is kept in hundredths of a percent: more than the whole
+    // extension would make the line a credit on an invoice.
+    if (line.discountPercent >= 0 && line.discountPercent <= kWholeExtension) return true;
+    ShowMessage(p, "DISCOUNT PERCENT MUST BE FROM 0 TO 100");
+    SetStartField(p.console, kDiscountField);
   }
 }
 

@@ -264,6 +264,26 @@ TEST(SecondHalf, ANumberTakenMeanwhileIsNeverWrittenTwice) {
   }
 }
 
+// A discount of more than the whole extension is refused at the line, and
+// the line goes on from the discount.
+TEST(SecondHalf, AProductLineDiscountAboveAHundredPercentIsAskedAgain) {
+  testing::ScopedDataDir dir;
+  MakeCompany(ServiceCompany());
+  WriteScripts(jade::kScripts);
+  const std::string line =
+      "P{ENTER}WIDGET-10{ENTER}A{ENTER}{ENTER}10{ENTER}8{ENTER}12.50{ENTER}150{ENTER}{ENTER}"
+      "{ENTER}5{ENTER}{ENTER}";
+  const testing::ProgramRun run =
+      RunInvoicing(qm::RunJade81, kCustomer + kProductHeaderAsOffered + line + kEndAndAccept,
+                   "PRODUCT INVOICE ENTRY", HandedOver("INVOICE", "000001"));
+  EXPECT_TRUE(Shows(run, "DISCOUNT PERCENT MUST BE FROM 0 TO 100"));
+  EXPECT_EQ(run.outcome.next, "JADE8.OVL");
+  const auto records = Records(kProductFile);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(GetInt(records[3].second, invline::kDiscountPercent), 500);
+  EXPECT_EQ(GetAmount(records[3].second, invline::kDiscount), 500);
+}
+
 TEST(SecondHalf, AProductCreditMemoWithItsShipToAndTheCreditLimitWarning) {
   testing::ScopedDataDir dir;
   InvoicingSpec spec = ServiceCompany();
