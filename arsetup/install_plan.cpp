@@ -90,16 +90,9 @@ std::optional<Worksheet> DecodeWorksheet(std::string_view text) {
 }
 
 std::optional<Worksheet> ReadWorksheet(const std::string& name) {
-  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
-  if (in.fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(in.fd);
-  if (n < 0) return std::nullopt;
-  return DecodeWorksheet(text);
+  const std::optional<std::string> text = ReadPlainFile(name);
+  if (!text) return std::nullopt;
+  return DecodeWorksheet(*text);
 }
 
 PlainFileProblem WriteWorksheet(const std::string& name, const Worksheet& w) {

@@ -52,16 +52,9 @@ int WriteScratchFile(const std::string& name, const ScratchScripts& scripts) {
 }
 
 std::optional<ScratchScripts> ReadScratchFile(const std::string& name) {
-  const PlainFileOpen in = OpenPlainFile(name, O_RDONLY);
-  if (in.fd < 0) return std::nullopt;
-  std::string contents;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(in.fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-    if (n > 0) contents.append(buffer, static_cast<std::size_t>(n));
-  ::close(in.fd);
-  if (n < 0) return std::nullopt;
-  return DecodeScratch(contents);
+  const std::optional<std::string> contents = ReadPlainFile(name);
+  if (!contents) return std::nullopt;
+  return DecodeScratch(*contents);
 }
 
 }  // namespace qm
