@@ -111,6 +111,12 @@ inline std::string PdfPageSize(const std::string& pdf) {
   return "";
 }
 
+// The attribute `name` of a line of pdftotext -bbox output; -1 when absent.
+inline double BboxNumber(const std::string& line, const std::string& name) {
+  const auto at = line.find(name + "=\"");
+  return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+}
+
 // The box of all the words of a PDF's pages and the size of its paper, in
 // points, as pdftotext -bbox gives them.
 struct TextBox {
@@ -121,19 +127,15 @@ inline TextBox PdfTextBox(const std::string& pdf) {
   TextBox box;
   std::string html;
   RunCommand("pdftotext -bbox '" + pdf + "' -", &html);
-  auto number = [](const std::string& line, const std::string& name) {
-    const auto at = line.find(name + "=\"");
-    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
-  };
   for (const std::string& line : Lines(html)) {
     if (line.find("<page ") != std::string::npos) {
-      box.paperWidth = number(line, "width");
-      box.paperHeight = number(line, "height");
+      box.paperWidth = BboxNumber(line, "width");
+      box.paperHeight = BboxNumber(line, "height");
     } else if (line.find("<word ") != std::string::npos) {
-      box.left = std::min(box.left, number(line, "xMin"));
-      box.top = std::min(box.top, number(line, "yMin"));
-      box.right = std::max(box.right, number(line, "xMax"));
-      box.bottom = std::max(box.bottom, number(line, "yMax"));
+      box.left = std::min(box.left, BboxNumber(line, "xMin"));
+      box.top = std::min(box.top, BboxNumber(line, "yMin"));
+      box.right = std::max(box.right, BboxNumber(line, "xMax"));
+      box.bottom = std::max(box.bottom, BboxNumber(line, "yMax"));
     }
   }
   return box;
@@ -149,18 +151,14 @@ inline std::vector<WordWidth> PdfWordWidths(const std::string& pdf) {
   std::vector<WordWidth> words;
   std::string html;
   RunCommand("pdftotext -bbox '" + pdf + "' -", &html);
-  auto number = [](const std::string& line, const std::string& name) {
-    const auto at = line.find(name + "=\"");
-    return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
-  };
   for (const std::string& line : Lines(html)) {
     const auto open = line.find("\">");
     const auto close = line.rfind("</word>");
     if (line.find("<word ") == std::string::npos || open == std::string::npos ||
         close == std::string::npos || close < open)
       continue;
-    words.push_back(
-        {line.substr(open + 2, close - open - 2), number(line, "xMax") - number(line, "xMin")});
+    words.push_back({line.substr(open + 2, close - open - 2),
+                     BboxNumber(line, "xMax") - BboxNumber(line, "xMin")});
   }
   return words;
 }
