@@ -22,7 +22,6 @@ namespace moss {
 namespace {
 
 constexpr int kGlSlot = 1;
-constexpr int kCustomerSlot = 2;
 constexpr int kDefaultPeriod = 30;
 constexpr int kProgramNotFound = 53;  // run-time error: a program file is missing
 constexpr const char* kDefineThese =
@@ -63,7 +62,8 @@ char Method(const Moss& m) {
 }
 
 // The values of the company header and the A/R system record; the files are
-// the G/L distribution file and the customer file, both only read.
+// the G/L distribution file and the customer file, both only read, and both
+// must hold records: an empty one ends the program as it is opened.
 std::vector<DataFile> TakeStartValues(Moss& m, const StartRecords& records) {
   Program& p = m.p;
   const std::string& company = p.common.CompanyId;
@@ -72,10 +72,14 @@ std::vector<DataFile> TakeStartValues(Moss& m, const StartRecords& records) {
   m.reportsForced = m.options.forceControlReports != 0;
   const std::string dataPath = DataPathOf(records.system);
   const std::string generation = GetText(records.system, arfield::kGeneration);
-  return {{GlDistributionFileName(dataPath, company), ServiceChargeGlFileDescription(company),
-           kOpenReadOnly},
-          {CustomerFileName(dataPath, generation, company), "CUSTOMER FILE FOR " + company,
-           kOpenReadOnly}};
+  return {{.name = GlDistributionFileName(dataPath, company),
+           .description = ServiceChargeGlFileDescription(company),
+           .openModeIndex = kOpenReadOnly,
+           .mustHoldRecords = true},
+          {.name = CustomerFileName(dataPath, generation, company),
+           .description = "CUSTOMER FILE FOR " + company,
+           .openModeIndex = kOpenReadOnly,
+           .mustHoldRecords = true}};
 }
 
 void RefuseUnlessChargesDefined(Moss& m) {
@@ -92,17 +96,6 @@ void RefuseUnlessChargesDefined(Moss& m) {
       break;
   }
   EndProgram(m.p);
-}
-
-// The file must hold at least one record.
-void RequireRecords(Program& p, int slot) {
-  const FileSlot& s = p.files.slot(static_cast<std::size_t>(slot));
-  std::string block;
-  const int st = FileInfo(p.fileServices, s.FileHandle, block);
-  if (st != 0 || InfoRecordsInUse(block) == 0) {
-    ShowMessage(p, s.FileDescription + " NOT FOUND OR EMPTY");
-    EndProgram(p);
-  }
 }
 
 // The run credits the first account of "V " and debits the second.
@@ -273,8 +266,6 @@ void RunMoss(Program& p) {
               .dataFiles = [&m](const StartRecords& r) { return TakeStartValues(*m, r); }});
   FillSetUpScripts(p, m->reportsForced);
   RefuseUnlessChargesDefined(*m);
-  RequireRecords(p, kGlSlot);
-  RequireRecords(p, kCustomerSlot);
   TakeServiceChargeAccounts(*m);
   AskQuestions(*m);
   StartSecondHalf(*m);

@@ -184,6 +184,39 @@ TEST(MossQuestions, ForcedReportEscapeAtEndingDateEnds) {
   EXPECT_EQ(p.common.HandOver(4), "");
 }
 
+// An empty customer file is told at start-up, before the options are
+// checked: its message comes first even when the options would refuse too.
+TEST(MossQuestions, AnEmptyCustomerFileIsToldBeforeTheOptionChecks) {
+  const struct {
+    const char* name;
+    void (*change)(ArOptions&);
+    const char* refusal;
+  } cases[] = {
+      {"TypeOfCustomersZero", [](ArOptions& o) { o.customerType = 0; },
+       "SERVICE CHARGE CALCULATION FLAG IS SET TO ZERO."},
+      {"AllRatesZero",
+       [](ArOptions& o) {
+         o.chargePercent = {0, 0, 0, 0};
+       },
+       "SERVICE CHARGE PERCENTAGE RATES ARE ZERO FOR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDataDir dir;
+    ChargeCompanySpec spec;
+    c.change(spec.options);
+    MakeChargeCompany(spec);
+    std::string screens;
+    Program p = ChargeProgram("{ENTER}{ENTER}", &screens);
+    const RunOutcome outcome = RunProgram(p, RunMoss);
+    EXPECT_EQ(outcome.next, "HALL8.OVL");
+    const std::vector<std::string> shown = SplitScreens(screens);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(ScreenHas(shown[0], "CUSTOMER FILE FOR XY NOT FOUND OR EMPTY")) << shown[0];
+    EXPECT_FALSE(AnyScreenHas(shown, c.refusal));
+  }
+}
+
 TEST(MossRunParameters, ReadBackAsWrittenAndRefusedWhenNotARun) {
   moss::RunParameters r;
   r.finalRun = true;
