@@ -144,12 +144,7 @@ void FinishKelp(Kelp& k) {
   Program& p = k.p;
   if (!k.runStarted) return;
   if (p.report.ControlReport && p.PrintingFlag == "Y") {
-    try {
-      PrintReportTotals(p, k.report);
-    } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally.
-    }
-    p.PrintingFlag = "N";  // the report is complete
+    PrintReportEnd(p, [&] { PrintReportTotals(p, k.report); });
   }
   if (k.runDone && !k.somethingApplied) ShowMessage(p, "NO OPEN CREDIT APPLIED");
 }

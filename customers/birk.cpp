@@ -78,13 +78,7 @@ std::vector<DataFile> TakeStartValues(Birk& b, const StartRecords& records) {
 void FinishBirk(Birk& b) {
   Program& p = b.p;
   if (p.report.ControlReport && p.PrintingFlag == "Y" && b.log.entryCounter > 0) {
-    try {
-      EndControlReport(p);
-    } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally, after saying so.
-      ShowPrinterFailure(p);
-    }
-    p.PrintingFlag = "N";  // the report is complete
+    PrintReportEnd(p, [&] { EndControlReport(p); });
   }
   // A missing next program is replaced by the main menu on the way out.
   const bool toMainMenu =

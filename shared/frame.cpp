@@ -116,14 +116,7 @@ void EndProgram(Program& p) {
     steps(p);
   }
   if (p.PrintingFlag == "Y" && p.report.ControlReport) {
-    try {
-      PrintEndOfReport(p);
-    } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally, once it has said
-      // where the report did not go, and why.
-      p.PrintingFlag = "N";
-      ShowPrinterFailure(p);
-    }
+    PrintReportEnd(p, [&] { PrintEndOfReport(p); });
   }
   CloseAll(p);
   ClosePrinter(p);

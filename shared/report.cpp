@@ -256,6 +256,16 @@ void ShowPrinterFailure(Program& p) {
                p.common.PressEnterText);
 }
 
+void PrintReportEnd(Program& p, const std::function<void()>& print) {
+  try {
+    print();
+  } catch (const RunTimeError&) {
+    p.PrintingFlag = "N";
+    ShowPrinterFailure(p);
+  }
+  p.PrintingFlag = "N";
+}
+
 void PutAt(std::string& line, int column, std::string_view text) {
   const auto at = static_cast<std::size_t>(column < 1 ? 0 : column - 1);
   if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');

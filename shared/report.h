@@ -3,6 +3,7 @@
 // programs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ std::string PrinterDestinationProblem(const std::string& destination);
 // After a printing failure: the destination and the reason, before the
 // program ends (the error trap's quiet end of error 72).
 void ShowPrinterFailure(Program& p);
+// Prints a report's last lines (totals, the end line) as the program ends:
+// a printer failure then is told, and the program still ends as it would.
+// The report is complete afterwards (PrintingFlag "N").
+void PrintReportEnd(Program& p, const std::function<void()>& print);
 // The destination as the screen shows it, cut from the left to `width`, with
 // no character that a screen script would take for notation.
 std::string ShownDestination(const Program& p, std::size_t width);

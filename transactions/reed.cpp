@@ -103,13 +103,7 @@ void AskReportQuestions(Reed& t) {
 void FinishReed(Reed& t) {
   Program& p = t.p;
   if (p.report.ControlReport && p.PrintingFlag == "Y") {
-    try {
-      EndControlReport(p);
-    } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally, after saying so.
-      ShowPrinterFailure(p);
-    }
-    p.PrintingFlag = "N";  // the report is complete
+    PrintReportEnd(p, [&] { EndControlReport(p); });
   }
   const bool toMainMenu =
       p.NextProgram.empty() || p.NextProgram == kMainMenu || !ProgramExists(p, p.NextProgram);

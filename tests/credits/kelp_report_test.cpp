@@ -113,6 +113,20 @@ TEST_F(KelpReport, TwoCustomersSubtotalOnlyForTheOneOfTwoLinesTotalsAndEnd) {
 
 // 26 customers of one application each: 8 heading lines and 25 customers of
 // 2 lines fill the first page to its 58th line; the 26th starts page 2.
+// A report command that fails only when the report's end is flushed (its
+// exit status) is told before the program ends.
+TEST_F(KelpReport, AReportCommandThatFailsAtTheEndIsTold) {
+  testing::PutLedger(
+      {{"C00010", "ACME SUPPLY", 'R', {{"", "0", 'C', -5000}, {"", "010001", 'S', 3000}}}});
+  const testing::ProgramRun run = RunOpenCredits(kReportAllAutomatic, [](Program& p) {
+    PrinterCodes(p);
+    p.printer.destination = "|cat >/dev/null; exit 3";
+  });
+  EXPECT_NE(run.screens().find("REPORT NOT PRINTED - THE COMMAND ENDED WITH STATUS 3"),
+            std::string::npos)
+      << run.lastScreen();
+}
+
 TEST_F(KelpReport, APageBreaksAfterItsFiftyEighthLine) {
   std::vector<LedgerCustomer> customers;
   for (int n = 1; n <= 26; ++n) {
