@@ -106,7 +106,8 @@ void FinishReed(Reed& t) {
     try {
       EndControlReport(p);
     } catch (const RunTimeError&) {
-      // The printer failed: the program still ends normally.
+      // The printer failed: the program still ends normally, after saying so.
+      ShowPrinterFailure(p);
     }
     p.PrintingFlag = "N";  // the report is complete
   }

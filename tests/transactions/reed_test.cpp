@@ -251,6 +251,20 @@ TEST(ReedProgram, TheControlReportShowsTheItemAndTheFiguresItChanged) {
   EXPECT_EQ(lines.size(), 66u);
 }
 
+// A report command that fails only when its end is flushed (its exit
+// status) is told before the program ends, as every other report does.
+TEST(ReedProgram, AReportCommandThatFailsAtTheEndIsTold) {
+  testing::ScopedDataDir dir;
+  testing::MakeEntryCompany();
+  const auto run = testing::RunEntry(
+      kReport + "R00001{ENTER}" + EntryKeys("SA", "123", "12/10/26", "", "10", "WIDGETS") +
+          "{ESC}{TOPMENU}",
+      [](Program& p) { p.printer.destination = "|cat >/dev/null; exit 3"; });
+  EXPECT_NE(run.screens().find("REPORT NOT PRINTED - THE COMMAND ENDED WITH STATUS 3"),
+            std::string::npos)
+      << run.lastScreen();
+}
+
 // The customer handed over by customer maintenance is the first one shown;
 // the customer worked on goes on to the next program, not to the menu.
 TEST(ReedProgram, StartsOnThePassedCustomerAndPassesItOn) {
