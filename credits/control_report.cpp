@@ -47,11 +47,13 @@ void PrintLines(Program& p, const std::vector<std::string>& lines) {
 }
 
 // A new page (with its heading) when none has been started or the page is
-// used up.
+// used up. The line count is the number of lines printed on the page, so
+// that a page filled with empty lines (no top-of-form code) has its 66 lines.
 void PageBefore(Program& p) {
   ReportState& r = p.report;
-  if (r.LineCount > 0 && r.LineCount <= kLastLineBeforeBreak) return;
+  if (r.LineCount > 0 && r.LineCount < kLastLineBeforeBreak) return;
   NewPage(p);
+  r.LineCount = 0;
   const CommonArea& c = p.common;
   PrintLines(p, HeadingLines({c.CompressPrintCode, c.RunDate, r.CompanyName, r.PageNo,
                               c.ModuleTitle, c.ProgramTitle}));

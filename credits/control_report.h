@@ -13,7 +13,7 @@
 namespace qm::kelp {
 
 constexpr int kReportWidth = 132;
-// A new page starts before a line when more lines than this are used.
+// A new page starts before a line when this many lines of the page are used.
 constexpr int kLastLineBeforeBreak = 58;
 
 // Columns (1-based) of the application line.

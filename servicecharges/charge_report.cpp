@@ -39,12 +39,14 @@ void PrintAll(Program& p, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) PrintLine(p, line);
 }
 
+// The line count is the number of lines printed on the page, so that a page
+// filled with empty lines (no top-of-form code) has its 66 lines.
 void PrintChargeHeading(Program& p, const ChargeReport& r) {
   NewPage(p);
   PrintLine(p, p.common.CompressPrintCode);
   ++p.report.PageNo;
   PrintAll(p, HeadingLines(r.heading, p.report.PageNo));
-  p.report.LineCount += kHeadingLineCount;
+  p.report.LineCount = kHeadingLineCount;
 }
 
 }  // namespace
@@ -131,7 +133,7 @@ void ReportCharge(Program& p, ChargeReport& r, const ReportDetail& d) {
   r.applied = true;
   if (!r.on) return;
   p.PrintingFlag = "Y";
-  if (p.report.LineCount > kLastLineBeforeHeading) PrintChargeHeading(p, r);
+  if (p.report.LineCount >= kLastLineBeforeHeading) PrintChargeHeading(p, r);
   ReportDetail line = d;
   line.firstOfCustomer = r.customerLines == 0;
   PrintLine(p, DetailLine(line));

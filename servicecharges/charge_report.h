@@ -12,7 +12,9 @@
 namespace qm::moss {
 
 constexpr int kReportWidth = 132;
-constexpr int kLastLineBeforeHeading = 53;  // a detail line after line 53 starts a page
+// A page holds the heading and details up to its 53rd line; the 54th line
+// of a page starts a new one.
+constexpr int kLastLineBeforeHeading = 53;
 
 // What the heading shows; fixed for the run apart from the page number.
 struct ReportHeading {

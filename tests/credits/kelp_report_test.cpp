@@ -3,6 +3,7 @@
 // the end line, the page eject, and a page break after the 58th line.
 #include <gtest/gtest.h>
 
+#include "shared/report.h"
 #include "tests/credits/credit_fixture.h"
 
 namespace qm {
@@ -111,8 +112,6 @@ TEST_F(KelpReport, TwoCustomersSubtotalOnlyForTheOneOfTwoLinesTotalsAndEnd) {
   EXPECT_EQ(line.substr(105, 13), "       20.00-");  // open credit after, column 106
 }
 
-// 26 customers of one application each: 8 heading lines and 25 customers of
-// 2 lines fill the first page to its 58th line; the 26th starts page 2.
 // A report command that fails only when the report's end is flushed (its
 // exit status) is told before the program ends.
 TEST_F(KelpReport, AReportCommandThatFailsAtTheEndIsTold) {
@@ -127,7 +126,8 @@ TEST_F(KelpReport, AReportCommandThatFailsAtTheEndIsTold) {
       << run.lastScreen();
 }
 
-TEST_F(KelpReport, APageBreaksAfterItsFiftyEighthLine) {
+// 26 customers of one application each.
+void PutTwentySixCustomers() {
   std::vector<LedgerCustomer> customers;
   for (int n = 1; n <= 26; ++n) {
     const std::string id = "D" + std::string(n < 10 ? "0000" : "000") + std::to_string(n);
@@ -137,6 +137,12 @@ TEST_F(KelpReport, APageBreaksAfterItsFiftyEighthLine) {
                          {{"", "0", 'C', -100}, {"", "020001", 'S', 150}}});
   }
   testing::PutLedger(customers);
+}
+
+// 8 heading lines and 25 customers of 2 lines fill the first page to its
+// 58th line; the 26th starts page 2.
+TEST_F(KelpReport, APageBreaksAfterItsFiftyEighthLine) {
+  PutTwentySixCustomers();
   RunOpenCredits(kReportAllAutomatic, PrinterCodes);
   const std::vector<std::vector<std::string>> pages = Pages();
   ASSERT_EQ(pages.size(), 3u);
@@ -150,6 +156,26 @@ TEST_F(KelpReport, APageBreaksAfterItsFiftyEighthLine) {
   EXPECT_EQ(pages[1].back(), "\x12");
   EXPECT_TRUE(pages[1][pages[1].size() - 2].starts_with("*** END OF"));
   EXPECT_TRUE(pages[2].empty());
+}
+
+// Without a top-of-form code the pages are filled with empty lines: every
+// page has its 66 lines, the last one too.
+TEST_F(KelpReport, PagesFilledWithEmptyLinesHaveSixtySixLines) {
+  PutTwentySixCustomers();
+  RunOpenCredits(kReportAllAutomatic, [](Program& p) {
+    PrinterCodes(p);
+    p.common.TopOfFormCode = std::string(1, '\0');
+  });
+  const std::vector<std::string> lines = testing::PrintedLines();
+  ASSERT_EQ(lines.size(), 2u * kPageLines);
+  EXPECT_TRUE(lines[57].starts_with(" D00025")) << lines[57];
+  for (std::size_t i = 58; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+  EXPECT_EQ(lines[66], "\x1b\x0f");
+  EXPECT_TRUE(lines[67].ends_with("PAGE 2")) << lines[67];
+  EXPECT_TRUE(lines[75].starts_with(" D00026")) << lines[75];
+  EXPECT_TRUE(lines[82].starts_with("*** END OF")) << lines[82];
+  EXPECT_EQ(lines[83], "\x12");
+  for (std::size_t i = 84; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << i;
 }
 
 }  // namespace

@@ -168,11 +168,13 @@ TEST(ChargeReportPrinting, CustomersSubtotalsAndTotals) {
 
 // A detail line after line 53 starts a new page with the whole heading and
 // the next page number; without a top-of-form code the page is filled with
-// empty lines.
+// empty lines to its 66 lines, the last page too.
 TEST(ChargeReportPrinting, FiftyFourthLineStartsANewPage) {
   testing::ScopedDataDir dir;
   Program p = testing::TestProgram("");
   p.common.TopOfFormCode = std::string(1, '\0');
+  p.common.CompressPrintCode = "<C>";
+  p.common.NormalPrintCode = "<N>";
   ChargeReport r;
   r.on = true;
   r.heading = Heading();
@@ -181,15 +183,21 @@ TEST(ChargeReportPrinting, FiftyFourthLineStartsANewPage) {
     ReportCharge(p, r, Detail("B" + std::to_string(10000 + n), true, 1));
     ReportCustomerSubtotal(p, r);
   }
+  ReportTotals(p, r);
   const std::vector<std::string> lines = PrintedLines();
-  // Heading (12 lines) and 21 customers of two lines fill the page up to its
-  // line counter 55; then empty lines up to line 65 and the second heading.
-  ASSERT_EQ(lines.size(), 12u + 42 + 11 + 12 + 2);
+  // Heading (12 lines) and 21 customers of two lines fill the page to its
+  // 54th line; then empty lines up to line 66 and the second heading.
+  ASSERT_EQ(lines.size(), 2u * kPageLines);
+  EXPECT_EQ(lines[0], "<C>");
   EXPECT_EQ(lines[1].substr(120 - 1), "PAGE 1");
   EXPECT_EQ(lines[12 + 40], DetailLine(Detail("B10021", true, 1)));
-  for (std::size_t i = 54; i < 65; ++i) EXPECT_EQ(lines[i], "") << i;
-  EXPECT_EQ(lines[66].substr(120 - 1), "PAGE 2");
-  EXPECT_EQ(lines[77], DetailLine(Detail("B10022", true, 1)));
+  for (std::size_t i = 54; i < 66; ++i) EXPECT_EQ(lines[i], "") << i;
+  EXPECT_EQ(lines[66], "<C>");
+  EXPECT_EQ(lines[67].substr(120 - 1), "PAGE 2");
+  EXPECT_EQ(lines[78], DetailLine(Detail("B10022", true, 1)));
+  EXPECT_EQ(lines[85], "*** END OF SERVICE CHARGES ***");
+  EXPECT_EQ(lines[86], "<N>");
+  for (std::size_t i = 87; i < lines.size(); ++i) EXPECT_EQ(lines[i], "") << i;
 }
 
 // With the control report off nothing is printed, but the charges still
