@@ -579,7 +579,7 @@ std::vector<std::string> FieldKeys(const FieldSpec& f, bool onlyField, bool list
     keys.emplace_back("other keys=Leave");
     return keys;
   }
-  keys.emplace_back("ESC=Back");
+  keys.emplace_back(std::string("ESC=") + offered.escape);
   if (offered.selectProgram) keys.emplace_back("F3=Select program");
   if (offered.mainMenu) keys.emplace_back("F10=Main menu");
   return keys;

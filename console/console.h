@@ -147,6 +147,9 @@ struct OfferedKeys {
   bool mainMenu = false;       // F10 goes back to the main menu
   bool pages = false;          // PgUp/PgDn page through a list
   bool othersLeave = false;    // any other key leaves (the sign-on)
+  // What ESC does, as the legend names it ("ESC=Skip" where ESC passes the
+  // question by rather than going back).
+  const char* escape = "Back";
 };
 // For the next screen that edits or the next list that waits for a choice.
 void OfferKeys(Console& c, const OfferedKeys& keys);

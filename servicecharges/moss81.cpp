@@ -288,6 +288,7 @@ void AssignInvoiceNumber(Moss81& m, double& charge) {
   if (!m.run.finalRun) return;
   for (;;) {
     std::string number(kInvoiceNumberLength, ' ');
+    OfferKeys(m.p.console, {.escape = "Skip"});  // ESC: no invoice, and no charge
     InputText(m.p, InvoiceNumberPrompt(c.id), number, kInvoiceNumberLength);
     if (Escaped(m.p)) {
       charge = 0;

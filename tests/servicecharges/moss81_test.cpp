@@ -90,9 +90,12 @@ TEST(Moss81Review, DeclinedSkippedAndTypedNumbers) {
                                       Padded("AMOUNT SUBJECT TO S. C..:      233.33"),
                                       Padded("SERVICE CHARGE AMOUNT...:        3.45")}));
   EXPECT_GE(FirstScreenWith(o.screens, "SELECT NEXT PROGRAM"), regular);
-  EXPECT_GE(FirstScreenWith(o.screens,
-                            "INVOICE NUMBER FOR CUSTOMER (R00001):            ('ESC' TO SKIP)"),
-            0);
+  const int invoicePrompt = FirstScreenWith(
+      o.screens, "INVOICE NUMBER FOR CUSTOMER (R00001):            ('ESC' TO SKIP)");
+  ASSERT_GE(invoicePrompt, 0);
+  // ESC there passes the customer by: the legend says so.
+  EXPECT_TRUE(ScreenHas(o.screens[static_cast<std::size_t>(invoicePrompt)], "ESC=Skip"))
+      << o.screens[static_cast<std::size_t>(invoicePrompt)];
 
   EXPECT_EQ(KeyedRecords(kCustomers), (Records{{"B00001", CustomerBytes(co.b1)},
                                                {"B00002", CustomerBytes(co.b2)},
