@@ -134,6 +134,9 @@ void ChangeCompany(Rook& r) {
         static_cast<void>(PutCompanyHeaderFields(f, header));
       }))
     return;
+  // The banner shows the name now on file (all 25 positions, so that a
+  // shorter name leaves nothing of the old one).
+  RunScreen(p, "[W06M0227]" + CompanyNameOf(r.header) + "[H]<>");
   Log(r, {.title = "CHANGE COMPANY INFORMATION",
           .keyHeading = "COMPANY",
           .key = p.common.CompanyId,

@@ -95,6 +95,10 @@ TEST(RookSession, ChangesTheCompanyAndTheModuleFlagsBehindThePassword) {
   EXPECT_EQ(run.outcome.kind, RunOutcome::kHandOver);
   EXPECT_EQ(run.outcome.next, "HALL8.OVL");
   const std::string screens = run.screens();
+  // From the change on, the banner shows the new name.
+  EXPECT_NE(testing::Row(run.p, 3).find("NEW NAME"), std::string::npos) << testing::Row(run.p, 3);
+  EXPECT_EQ(testing::Row(run.p, 3).find("QUILL TEST COMPANY"), std::string::npos)
+      << testing::Row(run.p, 3);
   // The name as typed, not as centred in the header.
   EXPECT_TRUE(ScreenHas(screens, "COMPANY NAME..................: QUILL TEST COMPANY"));
   EXPECT_TRUE(ScreenHas(screens, "INVALID G/L ACCOUNT SIZE"));
